@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace nimbrel::platform {
+
+// Windows file attribute bits, as FindFirstFile reports them.
+enum : uint32_t {
+  kAttrReadOnly = 0x01,
+  kAttrHidden = 0x02,
+  kAttrSystem = 0x04,
+  kAttrVolume = 0x08,
+  kAttrDirectory = 0x10,
+  kAttrArchive = 0x20,
+  kAttrNormal = 0x80,
+  kAttrTemporary = 0x100,
+};
+
+struct FindData {
+  std::string name;  // bare name, no folder
+  uint32_t attributes = 0;
+  uint64_t size = 0;
+};
+
+// Paths are Windows paths ("C:\\dir\\file.ext"); names compare without letter case.
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+  virtual bool FileExists(const std::string& path) = 0;
+  virtual bool DirectoryExists(const std::string& path) = 0;
+  // Creates the folder and any missing parents; true when it exists afterwards.
+  virtual bool CreateDirectories(const std::string& path) = 0;
+  // Entries matching a pattern such as "C:\\dir\\*.lng", in the order the system returns them.
+  virtual std::vector<FindData> FindFiles(const std::string& pattern) = 0;
+  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool ReadFile(const std::string& path, std::string& contents) = 0;
+  // Creates or truncates; false unless every byte was written.
+  virtual bool WriteFile(const std::string& path, std::string_view contents) = 0;
+  // Replaces an existing target.
+  virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+  // Full path of the running program's executable.
+  virtual std::string ExecutablePath() = 0;
+};
+
+}  // namespace nimbrel::platform

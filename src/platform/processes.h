@@ -1,0 +1,27 @@
+#pragma once
+// Process snapshot and per-process queries (toolhelp, PSAPI, version info).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nimbrel::platform {
+
+struct ProcessEntry {
+  uint32_t process_id = 0;
+  std::string exe_file;  // as the snapshot gives it (bare name on NT)
+};
+
+class Processes {
+ public:
+  virtual ~Processes() = default;
+  virtual bool Snapshot(std::vector<ProcessEntry>& out) = 0;
+  // Full path of the main module; false when the process cannot be opened.
+  virtual bool ModulePath(uint32_t process_id, std::string& path) = 0;
+  virtual bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) = 0;
+  // A version-information string such as "ProductName" of a program file.
+  virtual bool VersionString(const std::string& file, const std::string& key, std::string& value) = 0;
+  // Terminates and waits up to `wait_ms` for the process to end.
+  virtual bool Terminate(uint32_t process_id, uint32_t wait_ms) = 0;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nimbrel::platform {
+
+enum class RegRoot { CurrentUser, LocalMachine };
+enum class RegType { None, Dword, String, ExpandString, Other };
+using RegKey = uintptr_t;  // 0 is no key
+
+// Registry keys and values; paths have no leading backslash and are opened from the root.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+  // Opens (creating when `create`) with full access; false when refused or missing.
+  virtual bool OpenKey(RegRoot root, const std::string& path, bool create, RegKey& key) = 0;
+  virtual bool OpenKeyReadOnly(RegRoot root, const std::string& path, RegKey& key) = 0;
+  virtual void CloseKey(RegKey key) = 0;
+  virtual RegType ValueType(RegKey key, const std::string& name) = 0;  // None when absent
+  bool ValueExists(RegKey key, const std::string& name) { return ValueType(key, name) != RegType::None; }
+  // Typed reads fail on a type mismatch; strings accept REG_SZ and REG_EXPAND_SZ, unexpanded.
+  virtual bool ReadDword(RegKey key, const std::string& name, uint32_t& value) = 0;
+  virtual bool ReadString(RegKey key, const std::string& name, std::string& value) = 0;
+  virtual bool WriteDword(RegKey key, const std::string& name, uint32_t value) = 0;
+  virtual bool WriteString(RegKey key, const std::string& name, const std::string& value) = 0;
+  virtual bool DeleteValue(RegKey key, const std::string& name) = 0;  // absent value is no failure
+  virtual bool EnumValueNames(RegKey key, std::vector<std::string>& names) = 0;
+};
+
+// RAII for one open key.
+class ScopedRegKey {
+ public:
+  ScopedRegKey(Registry& reg, RegKey key) : reg_(reg), key_(key) {}
+  ~ScopedRegKey() {
+    if (key_ != 0) reg_.CloseKey(key_);
+  }
+  ScopedRegKey(const ScopedRegKey&) = delete;
+  ScopedRegKey& operator=(const ScopedRegKey&) = delete;
+  RegKey get() const { return key_; }
+  explicit operator bool() const { return key_ != 0; }
+
+ private:
+  Registry& reg_;
+  RegKey key_;
+};
+
+}  // namespace nimbrel::platform

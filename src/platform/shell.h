@@ -1,0 +1,50 @@
+#pragma once
+// Shell services: open documents, taskbar position, shortcut resolution, help, hotkeys.
+#include <cstdint>
+#include <string>
+
+namespace nimbrel::platform {
+
+struct Rect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+class Shell {
+ public:
+  virtual ~Shell() = default;
+  // ShellExecute with verb and show state SW_SHOWNORMAL; result ignored by callers.
+  virtual bool Execute(const std::string& verb, const std::string& file, const std::string& params) = 0;
+  virtual bool ShowProperties(const std::string& file) = 0;
+  // SHAppBarMessage(ABM_GETTASKBARPOS).
+  virtual bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) = 0;
+  virtual Rect WorkArea() = 0;
+  virtual int32_t ScreenWidth() = 0;
+  virtual int32_t ScreenHeight() = 0;
+  // Target path and arguments of a .lnk file.
+  virtual bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) = 0;
+  // HtmlHelpA(owner, file, command, 0); owner is the application window.
+  virtual void HtmlHelp(const std::string& file, uint32_t command) = 0;
+};
+
+// Global atoms and system-wide hotkeys of the application window.
+class HotKeys {
+ public:
+  virtual ~HotKeys() = default;
+  virtual uint16_t GlobalAddAtom(const std::string& name) = 0;  // 0 on failure
+  virtual void GlobalDeleteAtom(uint16_t atom) = 0;
+  virtual uint16_t GlobalFindAtom(const std::string& name) = 0;
+  virtual bool Register(int id, uint32_t modifiers, uint32_t virtual_key) = 0;
+  virtual bool Unregister(int id) = 0;
+};
+
+// Resources linked into the program image ("BINRES"/"ENGLISH" and the like).
+class Resources {
+ public:
+  virtual ~Resources() = default;
+  // Bytes of a resource of the program's own module; false when not found or not loadable.
+  virtual bool Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) = 0;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,69 @@
+#pragma once
+// Memory, CPU counters, locale and time: the figures the monitor and the optimizer read.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace nimbrel::platform {
+
+// Field names follow the Windows record; the counts are 64-bit because a 32-bit
+// record caps or garbles them on machines with more than 2 GiB.
+struct MemoryStatus {
+  uint32_t dwMemoryLoad = 0;  // percent in use
+  uint64_t dwTotalPhys = 0;
+  uint64_t dwAvailPhys = 0;
+  uint64_t dwTotalPageFile = 0;
+  uint64_t dwAvailPageFile = 0;
+};
+
+class Memory {
+ public:
+  virtual ~Memory() = default;
+  // Fresh reading every call; false only when the system refuses it.
+  virtual bool GlobalMemoryStatus(MemoryStatus& out) = 0;
+  // Committed, read-write, uncached region; nullptr when it cannot be had.
+  virtual void* VirtualAlloc(size_t bytes) = 0;
+  // Releases a whole region returned by VirtualAlloc (MEM_RELEASE).
+  virtual bool VirtualFree(void* base) = 0;
+};
+
+// Information classes of NtQuerySystemInformation that the sampler uses.
+enum : uint32_t {
+  kSystemBasicInformation = 0,
+  kSystemPerformanceInformation = 2,
+  kSystemTimeOfDayInformation = 3,
+};
+
+class CpuCounterSource {
+ public:
+  virtual ~CpuCounterSource() = default;
+  // False when ntdll's NtQuerySystemInformation cannot be found by name.
+  virtual bool Available() = 0;
+  // Raw NTSTATUS of the call; 0 is success. No return-length pointer is passed.
+  virtual int32_t NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) = 0;
+};
+
+struct LocalTime {
+  int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class Locale {
+ public:
+  virtual ~Locale() = default;
+  virtual char DecimalSeparator() = 0;
+  // The user's long time format picture, e.g. "HH:mm:ss" or "h:mm:ss tt".
+  virtual std::string LongTimeFormat() = 0;
+  // A time of day rendered with the user's long time format.
+  virtual std::string FormatLongTime(const LocalTime& t) = 0;
+  virtual LocalTime Now() = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual void Sleep(uint32_t milliseconds) = 0;
+  // Milliseconds since an arbitrary start; monotonic.
+  virtual uint64_t TickCount() = 0;
+};
+
+}  // namespace nimbrel::platform
