@@ -16,6 +16,8 @@ struct ValueCase {
   std::string expected;
 };
 
+void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.what; }
+
 class ProfileValueTest : public ::testing::TestWithParam<ValueCase> {};
 
 TEST_P(ProfileValueTest, ReadsAsTheSystemReaderDoes) {
@@ -25,6 +27,13 @@ TEST_P(ProfileValueTest, ReadsAsTheSystemReaderDoes) {
 }
 
 const std::string kLong3000(3000, 'v');
+
+// Enough duplicates that an unstable sort of the keys would reorder them.
+std::string ManyDuplicates() {
+  std::string text = "[S]\n";
+  for (int i = 0; i < 100; ++i) text += (i % 2 ? "k=" : "K=") + std::to_string(i) + "\nA" + std::to_string(i) + "=x\n";
+  return text;
+}
 const std::string kLong2047(2047, 'v');
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"missing section", "[S]\nK=v", "T", "K", ""},
         ValueCase{"key belongs to its own section only", "[S]\nK=v\n[T]\nL=w", "T", "K", ""},
         ValueCase{"first of duplicate keys wins", "[S]\nK=first\nk=second", "S", "K", "first"},
+        ValueCase{"first of many duplicate keys wins", ManyDuplicates(), "S", "K", "0"},
         ValueCase{"first of duplicate sections wins", "[S]\nK=first\n[s]\nK=second\nL=only-later", "S", "K", "first"},
         ValueCase{"a later duplicate section is not read", "[S]\nK=first\n[s]\nL=only-later", "S", "L", ""},
         ValueCase{"keys before any section belong nowhere", "K=v\n[S]\nL=w", "S", "K", ""},
