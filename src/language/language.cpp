@@ -93,6 +93,7 @@ void ApplyWindow(const ProfileFile& file, fw::Component& window) {
 
 void ApplyTexts(const ProfileFile& file, const fw::Component& root) {
   // Walked over copies: a handler run by a text change must not invalidate the walk.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::vector<fw::Component*> windows = root.Components();
   for (fw::Component* w : windows) ApplyWindow(file, *w);
 }
