@@ -48,7 +48,6 @@ void ProfileFile::Parse(std::string text) {
 
   const char* base = text_.data();
   const std::size_t size = text_.size();
-  bool in_section = false;  // entries before the first section header belong nowhere
   std::size_t pos = 0;
   while (pos < size) {
     const void* nl = std::memchr(base + pos, '\n', size - pos);
@@ -72,11 +71,11 @@ void ProfileFile::Parse(std::string text) {
         s.name = {static_cast<uint32_t>(name_begin), static_cast<uint32_t>(name_end - name_begin)};
         s.first = static_cast<uint32_t>(entries_.size());
         sections_.push_back(s);
-        in_section = true;
         continue;
       }
     }
-    if (!in_section) continue;
+    // Entries before the first header form a section without a name, as with the system reader.
+    if (sections_.empty()) sections_.push_back(Section{{static_cast<uint32_t>(begin), 0}, 0, 0});
 
     const void* eq = std::memchr(base + begin, '=', end - begin);
     const std::size_t eq_pos =

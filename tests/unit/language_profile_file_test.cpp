@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"first of duplicate sections wins", "[S]\nK=first\n[s]\nK=second\nL=only-later", "S", "K",
                   "first"},
         ValueCase{"a later duplicate section is not read", "[S]\nK=first\n[s]\nL=only-later", "S", "L", ""},
-        ValueCase{"keys before any section belong nowhere", "K=v\n[S]\nL=w", "S", "K", ""},
+        ValueCase{"keys before any section are not in the first one", "K=v\n[S]\nL=w", "S", "K", ""},
+        ValueCase{"keys before any section form a nameless one", "K=v\n[S]\nL=w", "", "K", "v"},
         ValueCase{"LF line ends", "[S]\nA=1\nB=2\n", "S", "B", "2"},
         ValueCase{"CR LF without final line break", "[S]\r\nA=1\r\nB=2", "S", "B", "2"},
         ValueCase{"blank lines and blank-only lines", "\r\n[S]\r\n\r\n   \r\nB=2\r\n\r\n", "S", "B", "2"},
@@ -78,7 +79,6 @@ TEST(ProfileFileTest, EmptyAndSectionlessTextsReadEmpty) {
   for (const std::string& text :
        {std::string(), std::string("\r\n\r\n"), std::string("Language=English\r\nCode=7")}) {
     const ProfileFile file(text);
-    EXPECT_EQ(file.SectionCount(), 0u);
     EXPECT_EQ(file.Value("General", "Language"), "");
     EXPECT_EQ(file.ReadInteger("General", "Code"), 0);
   }
