@@ -8,9 +8,7 @@
 namespace nimbrel::fw {
 namespace {
 
-constexpr uint32_t Pack(Color c) {
-  return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
-}
+constexpr uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
 
 constexpr Color Unpack(uint32_t p) {
   return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};

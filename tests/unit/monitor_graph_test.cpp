@@ -38,8 +38,8 @@ std::vector<std::string> Region(const fw::Bitmap& b, int x0, int y0, int x1, int
 
 TEST(Bitmap, FillAndLineExcludeTheirFarEdgeAndClip) {
   fw::Bitmap b(8, 6, kGraphBackground);
-  b.FillRect(1, 1, 4, 3, kRed);      // x 1..3, y 1..2
-  b.FillRect(6, 4, 100, 100, kRed);  // clipped to x 6..7, y 4..5
+  b.FillRect(1, 1, 4, 3, kRed);        // x 1..3, y 1..2
+  b.FillRect(6, 4, 100, 100, kRed);    // clipped to x 6..7, y 4..5
   b.FillRect(5, 5, 2, 2, kGraphGrid);  // inverted: nothing
   EXPECT_EQ(Region(b, 0, 0, 7, 5), (std::vector<std::string>{
                                        "........",
@@ -51,11 +51,11 @@ TEST(Bitmap, FillAndLineExcludeTheirFarEdgeAndClip) {
                                    }));
 
   fw::Bitmap l(8, 6, kGraphBackground);
-  l.Line(0, 0, 4, 0, kGraphRam);     // end point (4, 0) left out
-  l.Line(7, 5, 7, 1, kGraphCpu);     // upwards, (7, 1) left out
-  l.Line(0, 1, 4, 5, kGraphGrid);    // diagonal, (4, 5) left out
+  l.Line(0, 0, 4, 0, kGraphRam);        // end point (4, 0) left out
+  l.Line(7, 5, 7, 1, kGraphCpu);        // upwards, (7, 1) left out
+  l.Line(0, 1, 4, 5, kGraphGrid);       // diagonal, (4, 5) left out
   l.Line(-3, 3, 3, 3, kGraphPageFile);  // starts outside
-  l.Line(5, 2, 5, 2, kRed);          // zero length: nothing
+  l.Line(5, 2, 5, 2, kRed);             // zero length: nothing
   EXPECT_EQ(Region(l, 0, 0, 7, 5), (std::vector<std::string>{
                                        "RRRR....",
                                        "#.......",
@@ -177,8 +177,9 @@ fw::Bitmap DrawnStepByStep(const Histories& h) {
   b.FillRect(1, 1, 237, 70, kGraphBackground);
   for (int y = 0; y <= 70; y += 5) b.Line(0, y, 237, y, kGraphGrid);
   for (int x = 0; x <= 235; x += 5) b.Line(x, 0, x, 70, kGraphGrid);
-  for (const auto& [history, color] : {std::pair{&h.CpuHistory, kGraphCpu}, std::pair{&h.PageFileHistory, kGraphPageFile},
-                                       std::pair{&h.RamHistory, kGraphRam}}) {
+  for (const auto& [history, color] :
+       {std::pair{&h.CpuHistory, kGraphCpu}, std::pair{&h.PageFileHistory, kGraphPageFile},
+        std::pair{&h.RamHistory, kGraphRam}}) {
     for (int x = 2; x <= 237; ++x) b.Line(x - 1, (*history)[x - 2], x, (*history)[x - 1], color);
   }
   return b;
