@@ -6,11 +6,11 @@ CallQueue::CallQueue() : ui_thread_(std::this_thread::get_id()) {}
 
 void CallQueue::SetWake(std::function<void()> wake) { wake_ = std::move(wake); }
 
+// Notifying and waking under the lock: once the UI thread can take the entry, the
+// enqueuing thread no longer touches the queue.
 void CallQueue::Post(std::function<void()> fn) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(Entry{std::move(fn), nullptr});
-  }
+  std::lock_guard lock(mutex_);
+  queue_.push_back(Entry{std::move(fn), nullptr});
   pending_.notify_all();
   if (wake_) wake_();
 }
@@ -24,11 +24,11 @@ void CallQueue::Send(std::function<void()> fn) {
   {
     std::lock_guard lock(mutex_);
     queue_.push_back(Entry{std::move(fn), done});
+    pending_.notify_all();
+    if (wake_) wake_();
   }
-  pending_.notify_all();
-  if (wake_) wake_();
-  std::unique_lock lock(mutex_);
-  ran_.wait(lock, [&] { return done->flag; });
+  std::unique_lock lock(done->mutex);
+  done->ran.wait(lock, [&] { return done->flag; });
 }
 
 int CallQueue::Drain() {
@@ -46,17 +46,14 @@ int CallQueue::Drain() {
     }
     // Releases the waiting worker even when the closure throws.
     struct Release {
-      CallQueue& queue;
       std::shared_ptr<Done> done;
       ~Release() {
         if (!done) return;
-        {
-          std::lock_guard lock(queue.mutex_);
-          done->flag = true;
-        }
-        queue.ran_.notify_all();
+        std::lock_guard lock(done->mutex);
+        done->flag = true;
+        done->ran.notify_all();
       }
-    } release{*this, entry.done};
+    } release{entry.done};
     entry.fn();
   }
   return static_cast<int>(count);
