@@ -1,0 +1,146 @@
+#include "monitor/sampler.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/platform.h"
+
+namespace nimbrel::monitor {
+namespace {
+
+template <typename T>
+T ReadAt(const unsigned char* buffer, size_t offset) {
+  T value;
+  std::memcpy(&value, buffer + offset, sizeof value);
+  return value;
+}
+
+// Keeps the clipboard open for one scope; the system allows only one opener at a time.
+class ClipboardOpen {
+ public:
+  explicit ClipboardOpen(platform::Clipboard& clipboard) : clipboard_(clipboard), open_(clipboard.Open()) {}
+  ~ClipboardOpen() {
+    if (open_) clipboard_.Close();
+  }
+  ClipboardOpen(const ClipboardOpen&) = delete;
+  ClipboardOpen& operator=(const ClipboardOpen&) = delete;
+  explicit operator bool() const { return open_; }
+
+ private:
+  platform::Clipboard& clipboard_;
+  bool open_;
+};
+
+constexpr const char* kUnitNames[] = {"Bytes", "KB", "MB", "GB", "TB"};
+constexpr int kLargestUnit = 4;
+
+}  // namespace
+
+bool ReadCpuCounters(platform::CpuCounterSource& source, CpuCounters& out) {
+  if (!source.Available()) return false;
+  alignas(8) unsigned char basic[kBasicInformationSize] = {};
+  alignas(8) unsigned char time_of_day[kTimeOfDayInformationSize] = {};
+  alignas(8) unsigned char performance[kPerformanceInformationSize] = {};
+  if (source.NtQuerySystemInformation(platform::kSystemBasicInformation, basic, sizeof basic) != 0) return false;
+  if (source.NtQuerySystemInformation(platform::kSystemTimeOfDayInformation, time_of_day, sizeof time_of_day) != 0) {
+    return false;
+  }
+  if (source.NtQuerySystemInformation(platform::kSystemPerformanceInformation, performance, sizeof performance) != 0) {
+    return false;
+  }
+  out.ProcessorCount = basic[40];
+  out.SystemTime = ReadAt<int64_t>(time_of_day, 8);
+  out.IdleTime = ReadAt<int64_t>(performance, 0);
+  return true;
+}
+
+bool ReadCpuCounters(CpuCounters& out) { return ReadCpuCounters(platform::Current().cpu, out); }
+
+double CounterAsReal(int64_t counter) {
+  const auto bits = static_cast<uint64_t>(counter);
+  const auto high = static_cast<int32_t>(static_cast<uint32_t>(bits >> 32));
+  const auto low = static_cast<uint32_t>(bits);
+  return static_cast<double>(high) * 4294967296.0 + static_cast<double>(low);
+}
+
+bool ComputeCpuLoad(const CpuCounters& previous, const CpuCounters& current, double& load) {
+  if (!HasReading(previous)) {
+    load = 0.5;
+    return true;
+  }
+  const double idle_span = CounterAsReal(current.IdleTime) - CounterAsReal(previous.IdleTime);
+  const double time_span = CounterAsReal(current.SystemTime) - CounterAsReal(previous.SystemTime);
+  if (time_span == 0.0 || current.ProcessorCount == 0) return false;
+  const double ratio = idle_span / time_span;
+  load = 100.0 - ratio * 100.0 / current.ProcessorCount + 0.5;
+  return true;
+}
+
+int64_t RoundHalfEven(double x) {
+  constexpr double kTwo63 = 9223372036854775808.0;
+  if (std::isnan(x)) return 0;
+  if (x >= kTwo63) return std::numeric_limits<int64_t>::max();
+  if (x < -kTwo63) return std::numeric_limits<int64_t>::min();
+  const double whole = std::floor(x);
+  auto result = static_cast<int64_t>(whole);
+  const double fraction = x - whole;  // exact for doubles
+  if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0)) ++result;
+  return result;
+}
+
+bool MeasureClipboard(platform::Clipboard& clipboard, int64_t& size) {
+  const int count = clipboard.CountFormats();
+  int64_t sum = 0;
+  for (int i = 0; i < count; ++i) {
+    uint32_t format = 0;
+    {
+      ClipboardOpen open(clipboard);
+      if (!open) return false;
+      for (int step = 0; step <= i; ++step) format = clipboard.EnumFormats(format);
+    }
+    uintptr_t handle = 0;
+    {
+      ClipboardOpen open(clipboard);
+      if (!open) return false;
+      handle = clipboard.GetData(format);
+    }
+    // Bitmaps, metafiles and formats that yield no handle report 0 here.
+    sum += static_cast<int64_t>(clipboard.GlobalSize(handle));
+  }
+  size = sum;
+  return true;
+}
+
+bool MeasureClipboard(int64_t& size) { return MeasureClipboard(platform::Current().clipboard, size); }
+
+std::string FormatByteSize(int64_t value, bool whole_units, char decimal_separator) {
+  double x = static_cast<double>(value);
+  int unit = 0;
+  while (x > 1024.0 && unit < kLargestUnit) {
+    x /= 1024.0;
+    ++unit;
+  }
+  std::string text;
+  if (whole_units) {
+    text = std::to_string(RoundHalfEven(x));
+  } else {
+    char digits[32];
+    const auto result = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, 2);
+    std::string_view number(digits, static_cast<size_t>(result.ptr - digits));
+    if (number.size() < 8) text.assign(8 - number.size(), ' ');
+    text.append(number);
+    if (const auto dot = text.rfind('.'); dot != std::string::npos) text[dot] = decimal_separator;
+  }
+  text += ' ';
+  text += kUnitNames[unit];
+  return text;
+}
+
+std::string FormatByteSize(int64_t value, bool whole_units) {
+  const char separator = whole_units ? '.' : platform::Current().locale.DecimalSeparator();
+  return FormatByteSize(value, whole_units, separator);
+}
+
+}  // namespace nimbrel::monitor
