@@ -1,0 +1,61 @@
+#pragma once
+// The translator: sets the texts of every window from a language file, looks up
+// message texts, and lists the languages found in the language folder.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/component.h"
+#include "language/profile_file.h"
+
+namespace nimbrel::language {
+
+// Sets the texts of the windows owned by `root` (in their order) and of the components
+// each window owns (one level deep) from `file`. Captions and hints whose key is missing
+// keep their text; list-view columns and combo-box items whose key is missing become
+// empty. Components whose names begin with "out" carry run-time texts and are skipped.
+void ApplyTexts(const ProfileFile& file, const fw::Component& root);
+
+class TLanguage : public fw::Component {
+ public:
+  explicit TLanguage(fw::Component* owner, std::string name = "Lng1");
+
+  // The language name, also the file's base name: the file is Path() + Language() + ".lng".
+  const std::string& Language() const { return language_; }
+  void SetLanguage(std::string language) { language_ = std::move(language); }
+  // The folder of the language files, ending in a backslash.
+  const std::string& Path() const { return path_; }
+  void SetPath(std::string path) { path_ = std::move(path); }
+  // [General] Code and Version of the file last applied; 0 before and when missing.
+  int32_t Code() const { return code_; }
+  int32_t Version() const { return version_; }
+
+  // The component whose owned components are the application's windows. Until it is
+  // set, ApplyLanguage only reads Code and Version.
+  void SetApplicationRoot(const fw::Component* root) { root_ = root; }
+  const fw::Component* ApplicationRoot() const { return root_; }
+
+  std::string FileName() const { return path_ + language_ + ".lng"; }
+
+  // Reads the current file once and applies it to every window. A missing or
+  // unreadable file is applied as an empty one.
+  void ApplyLanguage();
+  // The value of `key` in [Messages] of the current file; empty when missing.
+  std::string ReadMessage(std::string_view key) const;
+  // Empties `list`, then appends [General] Language of every "*.lng" in Path(), in the
+  // order the file system returns them, also when that value is empty.
+  void ListLanguages(std::vector<std::string>& list) const;
+
+ private:
+  std::string language_;
+  std::string path_;
+  int32_t code_ = 0;
+  int32_t version_ = 0;
+  const fw::Component* root_ = nullptr;
+};
+
+// Reads a language file through the platform; empty when it cannot be read.
+ProfileFile LoadProfile(const std::string& file_name);
+
+}  // namespace nimbrel::language
