@@ -1,0 +1,77 @@
+#pragma once
+// The program's application object: its owned components are the forms in creation
+// order (the translator walks Components()).
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/component.h"
+
+namespace nimbrel::fw {
+
+class Form;
+class TrayIcon;
+
+class Application : public Component {
+ public:
+  // Becomes App(); a backend must be installed.
+  Application();
+  ~Application() override;  // destroys the forms it created, last first
+
+  const std::string& Title() const { return title_; }
+  void SetTitle(std::string title);
+  const std::string& HelpFile() const { return help_file_; }
+  void SetHelpFile(std::string file) { help_file_ = std::move(file); }
+  bool ShowMainForm() const { return show_main_form_; }
+  void SetShowMainForm(bool show) { show_main_form_ = show; }
+
+  // Creates a form kept until the application ends.
+  template <class T, class... Args>
+  T& CreateForm(Args&&... args) {
+    auto form = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *form;
+    created_.push_back(std::move(form));
+    return ref;
+  }
+  Form* MainForm() const { return main_form_; }
+  std::vector<Form*> Forms() const;
+
+  // Shows the main form when ShowMainForm(), then handles messages until Terminate().
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  void ProcessMessages();
+
+  // Minimizing the application (main form's minimize box, taskbar): a tray icon with
+  // MinimizeToTray takes it over; otherwise the main form minimizes.
+  void Minimize();
+  // Back from minimized or from the tray: main form normal, taskbar button shown.
+  void Restore();
+  bool Minimized() const { return minimized_; }
+  bool TaskbarButtonVisible() const { return taskbar_button_; }
+  void SetTaskbarButtonVisible(bool visible);
+
+  // Registration by forms and tray icons themselves.
+  void FormCreated(Form& form);
+  void FormDestroyed(Form& form);
+  void TrayIconCreated(TrayIcon& icon);
+  void TrayIconDestroyed(TrayIcon& icon);
+
+ private:
+  std::string title_;
+  std::string help_file_;
+  bool show_main_form_ = true;
+  bool terminated_ = false;
+  bool minimized_ = false;
+  bool taskbar_button_ = true;
+  Form* main_form_ = nullptr;
+  std::vector<TrayIcon*> tray_icons_;
+  std::vector<std::unique_ptr<Form>> created_;
+};
+
+// The application in use (one at a time).
+Application& App();
+bool HasApp();
+
+}  // namespace nimbrel::fw

@@ -1,0 +1,78 @@
+#pragma once
+// The test backend: no windows, a virtual clock, and a queue the test pumps.
+// Timers fire only inside Advance(), in time order, deterministically.
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/backend.h"
+#include "framework/call_queue.h"
+
+namespace nimbrel::fw {
+
+class HeadlessBackend : public Backend {
+ public:
+  HeadlessBackend();
+
+  // Moves the virtual clock forward by ms, firing due timers in order of due time
+  // (ties in starting order) and running posted closures after each.
+  void Advance(uint64_t ms);
+  uint64_t Now() const { return now_; }
+  // Runs posted closures (also those they post) until none is pending. Returns the count.
+  int Pump();
+  // Pumps, waiting for closures from worker threads, until `done` or the real-time timeout.
+  bool PumpUntil(const std::function<bool()>& done,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(10));
+  // Called with the new time whenever the virtual clock moves (to tie a simulated clock).
+  void SetClockListener(std::function<void(uint64_t now)> listener) { clock_listener_ = std::move(listener); }
+
+  // Next due time of a running timer.
+  std::optional<uint64_t> DueTime(const Timer& timer) const;
+  void SetScreenSize(int width, int height);
+
+  struct PopupRecord {
+    PopupMenu* menu = nullptr;
+    int x = 0, y = 0;
+  };
+  const std::optional<PopupRecord>& LastPopup() const { return last_popup_; }
+
+  // Backend
+  void StartTimer(Timer& timer, uint32_t period_ms) override;
+  void StopTimer(Timer& timer) override;
+  void Post(std::function<void()> fn) override;
+  void Send(std::function<void()> fn) override;
+  void ProcessMessages() override;
+  void Run(Application& app) override;
+  void Quit() override {}
+  std::unique_ptr<ControlPeer> CreatePeer(Control&) override { return nullptr; }
+  std::unique_ptr<ControlPeer> CreateTrayPeer(TrayIcon&) override { return nullptr; }
+  void Popup(PopupMenu& menu, int x, int y) override;
+  void ApplicationChanged(Application&) override {}
+  int ScreenWidth() override { return screen_width_; }
+  int ScreenHeight() override { return screen_height_; }
+  Size FrameExtent(bool) override { return {}; }
+  std::string KeyName(uint8_t) override { return {}; }
+
+ private:
+  struct Scheduled {
+    Timer* timer;
+    uint64_t period;
+    uint64_t due;
+    uint64_t order;  // starting order, for ties
+  };
+  void SetNow(uint64_t now);
+  CallQueue queue_;
+  std::vector<Scheduled> timers_;
+  uint64_t now_ = 0;
+  uint64_t next_order_ = 0;
+  int screen_width_ = 1024, screen_height_ = 768;
+  std::optional<PopupRecord> last_popup_;
+  std::function<void(uint64_t)> clock_listener_;
+};
+
+// Replaces the installed backend with a fresh headless one.
+HeadlessBackend& InstallHeadlessBackend();
+
+}  // namespace nimbrel::fw

@@ -1,0 +1,30 @@
+#pragma once
+// Small pictures (16 x 16 by default) with transparency in their opaque masks, for
+// list rows, menus and the tray icon.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/bitmap.h"
+#include "framework/component.h"
+
+namespace nimbrel::fw {
+
+class ImageList : public Component {
+ public:
+  ImageList(Component* owner, std::string name, int width = 16, int height = 16);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  int Count() const { return static_cast<int>(images_.size()); }
+  const Bitmap& Image(int index) const { return images_.at(static_cast<size_t>(index)); }
+  int Add(Bitmap image);  // returns its index
+  void Clear();
+  uint64_t Version() const { return version_; }  // bumps on every change
+
+ private:
+  int width_, height_;
+  std::vector<Bitmap> images_;
+  uint64_t version_ = 0;
+};
+
+}  // namespace nimbrel::fw
