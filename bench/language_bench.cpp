@@ -8,6 +8,7 @@
 
 #include "../tests/unit/language_test_components.h"
 #include "language/language.h"
+#include "platform/sim/sim_platform.h"
 #include "resources/english_lng.h"
 
 namespace {
@@ -110,5 +111,19 @@ void BM_ParseAndApplyToFiveWindows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseAndApplyToFiveWindows);
+
+// The whole operation as start-up and the language chooser run it: read, parse, apply.
+void BM_ApplyLanguage(benchmark::State& state) {
+  auto& sim = nimbrel::platform::InstallSimPlatform();
+  const std::string folder = "C:\\Program Files\\Nimbrel\\Language\\";
+  sim.files.AddFile(folder + "English.lng", nimbrel::resources::EnglishLng());
+  FiveWindows windows;
+  nimbrel::language::TLanguage lng(nullptr, "Lng1");
+  lng.SetApplicationRoot(&windows.Root());
+  lng.SetPath(folder);
+  lng.SetLanguage("English");
+  for (auto _ : state) lng.ApplyLanguage();
+}
+BENCHMARK(BM_ApplyLanguage);
 
 }  // namespace

@@ -61,7 +61,8 @@ void ApplyHint(fw::Component& c, KeyBuilder& keys, std::string_view component) {
 // Every entry is replaced, with the empty text when its key is missing.
 void ApplyList(fw::Component& c, KeyBuilder& keys, std::string_view list) {
   const int count = c.TextListCount(list);
-  for (int n = 0; n < count; ++n) c.SetTextListItem(list, n, std::string(keys.ReadIndexed(c.Name(), list, n)));
+  for (int n = 0; n < count; ++n)
+    c.SetTextListItem(list, n, std::string(keys.ReadIndexed(c.Name(), list, n)));
 }
 
 void ApplyWindow(const ProfileFile& file, fw::Component& window) {
@@ -92,6 +93,7 @@ void ApplyWindow(const ProfileFile& file, fw::Component& window) {
 
 void ApplyTexts(const ProfileFile& file, const fw::Component& root) {
   // Walked over copies: a handler run by a text change must not invalidate the walk.
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization)
   const std::vector<fw::Component*> windows = root.Components();
   for (fw::Component* w : windows) ApplyWindow(file, *w);
 }

@@ -48,11 +48,11 @@ void ProfileFile::Parse(std::string text) {
 
   const char* base = text_.data();
   const std::size_t size = text_.size();
-  bool in_section = false;  // entries before the first section header belong nowhere
   std::size_t pos = 0;
   while (pos < size) {
     const void* nl = std::memchr(base + pos, '\n', size - pos);
-    const std::size_t line_end = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : size;
+    const std::size_t line_end =
+        nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - base) : size;
     std::size_t begin = pos;
     std::size_t end = line_end;
     pos = line_end + 1;
@@ -71,14 +71,15 @@ void ProfileFile::Parse(std::string text) {
         s.name = {static_cast<uint32_t>(name_begin), static_cast<uint32_t>(name_end - name_begin)};
         s.first = static_cast<uint32_t>(entries_.size());
         sections_.push_back(s);
-        in_section = true;
         continue;
       }
     }
-    if (!in_section) continue;
+    // Entries before the first header form a section without a name, as with the system reader.
+    if (sections_.empty()) sections_.push_back(Section{{static_cast<uint32_t>(begin), 0}, 0, 0});
 
     const void* eq = std::memchr(base + begin, '=', end - begin);
-    const std::size_t eq_pos = eq != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eq) - base) : end;
+    const std::size_t eq_pos =
+        eq != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eq) - base) : end;
     std::size_t key_end = eq_pos;
     std::size_t key_begin = begin;
     Trim(base, key_begin, key_end);
@@ -101,28 +102,33 @@ void ProfileFile::Parse(std::string text) {
         value_end = static_cast<std::size_t>(static_cast<const char*>(nul) - base);
       value_end = std::min(value_end, value_begin + kMaxValueLength);
     }
-    entries_.push_back({{static_cast<uint32_t>(key_begin), static_cast<uint32_t>(key_end - key_begin)},
-                        {static_cast<uint32_t>(value_begin), static_cast<uint32_t>(value_end - value_begin)}});
+    entries_.push_back(
+        {{static_cast<uint32_t>(key_begin), static_cast<uint32_t>(key_end - key_begin)},
+         {static_cast<uint32_t>(value_begin), static_cast<uint32_t>(value_end - value_begin)}});
     ++sections_.back().count;
   }
 
   // Sort for lookup; stable, so that the first section or key of a name stays in front
   // and the later duplicates, which the system reader never reaches, can be dropped.
   for (const Section& s : sections_) {
-    std::stable_sort(entries_.begin() + s.first, entries_.begin() + s.first + s.count,
-                     [this](const Entry& a, const Entry& b) { return CompareNoCase(View(a.key), View(b.key)) < 0; });
+    std::stable_sort(
+        entries_.begin() + s.first, entries_.begin() + s.first + s.count,
+        [this](const Entry& a, const Entry& b) { return CompareNoCase(View(a.key), View(b.key)) < 0; });
   }
-  std::stable_sort(sections_.begin(), sections_.end(),
-                   [this](const Section& a, const Section& b) { return CompareNoCase(View(a.name), View(b.name)) < 0; });
+  std::stable_sort(sections_.begin(), sections_.end(), [this](const Section& a, const Section& b) {
+    return CompareNoCase(View(a.name), View(b.name)) < 0;
+  });
   sections_.erase(std::unique(sections_.begin(), sections_.end(),
-                              [this](const Section& a, const Section& b) { return EqualsNoCase(View(a.name), View(b.name)); }),
+                              [this](const Section& a, const Section& b) {
+                                return EqualsNoCase(View(a.name), View(b.name));
+                              }),
                   sections_.end());
 }
 
 std::string_view ProfileFile::Value(std::string_view section, std::string_view key) const {
-  const auto s = std::lower_bound(sections_.begin(), sections_.end(), section, [this](const Section& a, std::string_view name) {
-    return CompareNoCase(View(a.name), name) < 0;
-  });
+  const auto s = std::lower_bound(
+      sections_.begin(), sections_.end(), section,
+      [this](const Section& a, std::string_view name) { return CompareNoCase(View(a.name), name) < 0; });
   if (s == sections_.end() || !EqualsNoCase(View(s->name), section)) return {};
   const auto first = entries_.begin() + s->first;
   const auto last = first + s->count;

@@ -21,7 +21,9 @@ class ProfileFile {
   // Replaces the contents with those parsed from `text`.
   void Parse(std::string text);
 
-  // The value of `key` in `section` (names compared without letter case), with blanks
+  // The value of `key` in `section` (names compared without letter case; "" is the
+  // section of the lines before the first header, the first section or key of a name
+  // wins), with blanks
   // around it and one pair of enclosing matching quotes removed, at most
   // kMaxValueLength characters; empty when the section or key is missing. The view
   // lives as long as this object is neither changed nor destroyed.

@@ -67,7 +67,8 @@ TEST_F(LanguageFileTest, ApplyLanguageReadsTheFileOfPathAndLanguage) {
   EXPECT_EQ(group.caption, "Physical memory");
   EXPECT_EQ(button.caption, "Optimize now!");
   EXPECT_EQ(button.hint, "design hint");
-  EXPECT_EQ(*combo.items, (std::vector<std::string>{"1 min", "5 min", "10 min", "15 min", "30 min", "45 min", "60 min"}));
+  EXPECT_EQ(*combo.items,
+            (std::vector<std::string>{"1 min", "5 min", "10 min", "15 min", "30 min", "45 min", "60 min"}));
   EXPECT_EQ(combo.selected, 4);
   EXPECT_EQ(*listview.columns, (std::vector<std::string>{"Entry name", "Filename"}));
   EXPECT_EQ(lng.Language(), "english");
@@ -127,8 +128,10 @@ TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderWithAttributeFilter) {
   // Created out of alphabetical order: the list keeps the file system's order.
   sim.files.AddFile(kFolder + "Zulu.lng", "[General]\r\nLanguage=Zulu");
   sim.files.AddFile(kFolder + "English.lng", kEnglishText);
-  sim.files.AddFile(kFolder + "Hidden.lng", "[General]\r\nLanguage=Hidden", platform::kAttrHidden | platform::kAttrReadOnly);
-  sim.files.AddFile(kFolder + "Temp.lng", "[General]\r\nLanguage=Temp", kAttrArchive | platform::kAttrTemporary);
+  sim.files.AddFile(kFolder + "Hidden.lng", "[General]\r\nLanguage=Hidden",
+                    platform::kAttrHidden | platform::kAttrReadOnly);
+  sim.files.AddFile(kFolder + "Temp.lng", "[General]\r\nLanguage=Temp",
+                    kAttrArchive | platform::kAttrTemporary);
   sim.files.AddFile(kFolder + "Normal.lng", "[General]\r\nLanguage=Normal", platform::kAttrNormal);
   sim.files.AddFile(kFolder + "Nameless.lng", "[General]\r\nCode=1");
   sim.files.AddFile(kFolder + "Deutsch.lng", "[General]\r\nLanguage=German");
@@ -164,7 +167,8 @@ TEST_F(LanguageFileTest, ExtractResourceWritesAllBytesOrNothing) {
     bool ok;
   } cases[] = {
       {"whole resource written", [](platform::SimPlatform&) {}, true, true},
-      {"resource missing", [](platform::SimPlatform& s) { s.resources.Remove("BINRES", "ENGLISH"); }, true, false},
+      {"resource missing", [](platform::SimPlatform& s) { s.resources.Remove("BINRES", "ENGLISH"); }, true,
+       false},
       {"write refused", [](platform::SimPlatform& s) { s.files.FailWritesUnder(kFolder); }, true, false},
       {"short write", [](platform::SimPlatform& s) { s.files.SetShortWriteLimit(100); }, true, false},
       {"folder missing, not created", [](platform::SimPlatform&) {}, false, false},
@@ -226,21 +230,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BootstrapTest,
     ::testing::Values(
         BootstrapCase{"empty folder: English written from the resource", "English",
-                      [](platform::SimPlatform& s) { s.files.AddFolder(kFolder); }, "English", kEnglishText, true},
-        BootstrapCase{"folder missing: created, then written", "English", [](platform::SimPlatform&) {}, "English",
-                      kEnglishText, true},
+                      [](platform::SimPlatform& s) { s.files.AddFolder(kFolder); }, "English", kEnglishText,
+                      true},
+        BootstrapCase{"folder missing: created, then written", "English", [](platform::SimPlatform&) {},
+                      "English", kEnglishText, true},
         BootstrapCase{"saved language present: used, nothing written", "Deutsch",
                       [](platform::SimPlatform& s) { s.files.AddFile(kFolder + "Deutsch.lng", "[General]"); },
                       "Deutsch", std::nullopt, true},
         BootstrapCase{"saved language found without letter case", "deutsch",
                       [](platform::SimPlatform& s) { s.files.AddFile(kFolder + "Deutsch.lng", "[General]"); },
                       "deutsch", std::nullopt, true},
-        BootstrapCase{"saved language missing, edited English present: kept", "Deutsch",
-                      [](platform::SimPlatform& s) { s.files.AddFile(kEnglish, "[General]\r\nLanguage=English"); },
-                      "English", "[General]\r\nLanguage=English", true},
+        BootstrapCase{
+            "saved language missing, edited English present: kept", "Deutsch",
+            [](platform::SimPlatform& s) { s.files.AddFile(kEnglish, "[General]\r\nLanguage=English"); },
+            "English", "[General]\r\nLanguage=English", true},
         BootstrapCase{"saved language and English missing: English written", "Deutsch",
-                      [](platform::SimPlatform& s) { s.files.AddFolder(kFolder); }, "English", kEnglishText, true},
-        BootstrapCase{"no saved language yet", "", [](platform::SimPlatform&) {}, "English", kEnglishText, true},
+                      [](platform::SimPlatform& s) { s.files.AddFolder(kFolder); }, "English", kEnglishText,
+                      true},
+        BootstrapCase{"no saved language yet", "", [](platform::SimPlatform&) {}, "English", kEnglishText,
+                      true},
         BootstrapCase{"folder creation refused", "English",
                       [](platform::SimPlatform& s) { s.files.RefuseFoldersUnder(kProgram); }, "English",
                       std::nullopt, false},
@@ -251,8 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "English", std::nullopt, true},
         BootstrapCase{"short write: no file left", "English",
-                      [](platform::SimPlatform& s) { s.files.SetShortWriteLimit(10); }, "English", std::nullopt,
-                      true},
+                      [](platform::SimPlatform& s) { s.files.SetShortWriteLimit(10); }, "English",
+                      std::nullopt, true},
         BootstrapCase{"resource missing", "English",
                       [](platform::SimPlatform& s) { s.resources.SetMissing(true); }, "English", std::nullopt,
                       true}),

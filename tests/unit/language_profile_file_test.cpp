@@ -31,7 +31,8 @@ const std::string kLong3000(3000, 'v');
 // Enough duplicates that an unstable sort of the keys would reorder them.
 std::string ManyDuplicates() {
   std::string text = "[S]\n";
-  for (int i = 0; i < 100; ++i) text += (i % 2 ? "k=" : "K=") + std::to_string(i) + "\nA" + std::to_string(i) + "=x\n";
+  for (int i = 0; i < 100; ++i)
+    text += (i % 2 ? "k=" : "K=") + std::to_string(i) + "\nA" + std::to_string(i) + "=x\n";
   return text;
 }
 const std::string kLong2047(2047, 'v');
@@ -40,8 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileValueTest,
     ::testing::Values(
         ValueCase{"plain", "[S]\r\nK=v\r\n", "S", "K", "v"},
-        ValueCase{"section and key without letter case", "[MainForm]\r\nMainForm.Label1.Caption=x", "mainform",
-                  "MAINFORM.LABEL1.CAPTION", "x"},
+        ValueCase{"section and key without letter case", "[MainForm]\r\nMainForm.Label1.Caption=x",
+                  "mainform", "MAINFORM.LABEL1.CAPTION", "x"},
         ValueCase{"blanks around key and value", "[S]\r\n \t K \t=  two words \t\r\n", "S", "K", "two words"},
         ValueCase{"blanks around section name and header", "  [ S ]  \r\nK=v", "S", "K", "v"},
         ValueCase{"double quotes removed", "[S]\nK=\"quoted\"", "S", "K", "quoted"},
@@ -57,9 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"key belongs to its own section only", "[S]\nK=v\n[T]\nL=w", "T", "K", ""},
         ValueCase{"first of duplicate keys wins", "[S]\nK=first\nk=second", "S", "K", "first"},
         ValueCase{"first of many duplicate keys wins", ManyDuplicates(), "S", "K", "0"},
-        ValueCase{"first of duplicate sections wins", "[S]\nK=first\n[s]\nK=second\nL=only-later", "S", "K", "first"},
+        ValueCase{"first of duplicate sections wins", "[S]\nK=first\n[s]\nK=second\nL=only-later", "S", "K",
+                  "first"},
         ValueCase{"a later duplicate section is not read", "[S]\nK=first\n[s]\nL=only-later", "S", "L", ""},
-        ValueCase{"keys before any section belong nowhere", "K=v\n[S]\nL=w", "S", "K", ""},
+        ValueCase{"keys before any section are not in the first one", "K=v\n[S]\nL=w", "S", "K", ""},
+        ValueCase{"keys before any section form a nameless one", "K=v\n[S]\nL=w", "", "K", "v"},
         ValueCase{"LF line ends", "[S]\nA=1\nB=2\n", "S", "B", "2"},
         ValueCase{"CR LF without final line break", "[S]\r\nA=1\r\nB=2", "S", "B", "2"},
         ValueCase{"blank lines and blank-only lines", "\r\n[S]\r\n\r\n   \r\nB=2\r\n\r\n", "S", "B", "2"},
@@ -67,15 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"value cut at 2047 characters", "[S]\nK=" + kLong3000, "S", "K", kLong2047},
         ValueCase{"quotes removed before the cut", "[S]\nK=\"" + kLong2047 + "\"", "S", "K", kLong2047},
         ValueCase{"100,000-character line does not stop the reader",
-                  "[S]\nK=" + std::string(100000, 'x') + "\n" + std::string(100000, '#') + "\nL=after", "S", "L",
-                  "after"},
+                  "[S]\nK=" + std::string(100000, 'x') + "\n" + std::string(100000, '#') + "\nL=after", "S",
+                  "L", "after"},
         ValueCase{"value ends at an embedded NUL", std::string("[S]\nK=ab\0cd\n", 12), "S", "K", "ab"}),
     [](const ::testing::TestParamInfo<ValueCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST(ProfileFileTest, EmptyAndSectionlessTextsReadEmpty) {
-  for (const std::string& text : {std::string(), std::string("\r\n\r\n"), std::string("Language=English\r\nCode=7")}) {
+  for (const std::string& text :
+       {std::string(), std::string("\r\n\r\n"), std::string("Language=English\r\nCode=7")}) {
     const ProfileFile file(text);
-    EXPECT_EQ(file.SectionCount(), 0u);
     EXPECT_EQ(file.Value("General", "Language"), "");
     EXPECT_EQ(file.ReadInteger("General", "Code"), 0);
   }
@@ -108,15 +111,29 @@ TEST(ProfileFileTest, IntegerRule) {
     const char* text;
     int32_t expected;
   } cases[] = {
-      {"1033", 1033},       {"100", 100},           {"-5", -5},
-      {"+7", 7},            {"0x10", 16},           {"0X1f", 31},
-      {"$FF", 255},         {"0xFFFFFFFF", -1},     {"2147483647", 2147483647},
-      {"-2147483648", INT32_MIN}, {"2147483648", 0}, {"0x100000000", 0},
-      {"", 0},              {"abc", 0},             {"12abc", 0},
-      {"0x", 0},            {"-", 0},               {"1 2", 0},
-      {"1.5", 0},           {"007", 7},
+      {"1033", 1033},
+      {"100", 100},
+      {"-5", -5},
+      {"+7", 7},
+      {"0x10", 16},
+      {"0X1f", 31},
+      {"$FF", 255},
+      {"0xFFFFFFFF", -1},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", 0},
+      {"0x100000000", 0},
+      {"", 0},
+      {"abc", 0},
+      {"12abc", 0},
+      {"0x", 0},
+      {"-", 0},
+      {"1 2", 0},
+      {"1.5", 0},
+      {"007", 7},
   };
-  for (const auto& c : cases) EXPECT_EQ(ProfileFile::ParseInteger(c.text), c.expected) << '"' << c.text << '"';
+  for (const auto& c : cases)
+    EXPECT_EQ(ProfileFile::ParseInteger(c.text), c.expected) << '"' << c.text << '"';
 
   // Through the reader, the blanks around a number are gone before it is converted.
   const ProfileFile file("[General]\r\nCode = 1031 \r\nVersion=\"0x20\"\r\nBad=1O");

@@ -14,7 +14,8 @@ namespace {
 
 using testing::TextComponent;
 
-const std::vector<std::string> kMinutes = {"1 min", "5 min", "10 min", "15 min", "30 min", "45 min", "60 min"};
+const std::vector<std::string> kMinutes = {"1 min",  "5 min",  "10 min", "15 min",
+                                           "30 min", "45 min", "60 min"};
 
 // Two windows shaped like the program's: the main window with the kinds of components
 // the rules tell apart, and the progress window whose title equals its name.
@@ -139,8 +140,8 @@ TEST_F(TranslatorTest, CaptionAndHintRules) {
 TEST_F(TranslatorTest, ListsAreReplacedEvenWhenEmptyAndKeepTheirSelection) {
   ApplyTexts(File(kFullFile), root);
 
-  EXPECT_EQ(*M("ComboBox1").items,
-            (std::vector<std::string>{"eins", "fuenf", "zehn", "", "dreissig", "fuenfundvierzig", "sechzig"}));
+  EXPECT_EQ(*M("ComboBox1").items, (std::vector<std::string>{"eins", "fuenf", "zehn", "", "dreissig",
+                                                             "fuenfundvierzig", "sechzig"}));
   EXPECT_EQ(M("ComboBox1").selected, 3);
   EXPECT_EQ(*M("ListView1").columns, (std::vector<std::string>{"A", "B", "C", ""}));
   EXPECT_EQ(*M("outComboBox3").items, (std::vector<std::string>{"English", "Deutsch"}));
