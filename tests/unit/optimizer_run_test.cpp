@@ -199,5 +199,21 @@ TEST_F(WorkerRunControl, PacedRunSleepsElevenMsPerBlock) {
   EXPECT_EQ(slept, 14u * 11);
 }
 
+TEST_F(WorkerRunControl, OptionBoxesChangeWhileTheWorkerReadsThem) {
+  CountingMemory counting;
+  world.UseMemory(counting);
+  main.CheckBox3.SetChecked(false);
+  options.SmartOptimization = true;
+  run._MStartClick();  // 384 blocks
+  bool tick = false;
+  while (WorkerAlive) {  // the UI thread keeps clicking the pacing box mid-run
+    options.CheckCpuUsage = (tick = !tick);
+    backend.Pump();
+  }
+  EXPECT_EQ(counting.claims, 384);
+  EXPECT_EQ(counting.live, 0);
+  EXPECT_LE(world.clock().sleeps().size(), 2u * 384);
+}
+
 }  // namespace
 }  // namespace nimbrel::optimizer::test
