@@ -36,11 +36,11 @@ struct RunControls {
   fw::Button* BitBtn1 = nullptr;  // "Empty"
   fw::Button* BitBtn2 = nullptr;  // "Optimize now!"
   fw::TrackBar* MemoryBar = nullptr;
-  fw::Label* M2Optimize = nullptr;  // the Custom amount as text
-  fw::Label* CliUsed = nullptr;     // clipboard size
+  fw::Label* M2Optimize = nullptr;        // the Custom amount as text
+  fw::Label* CliUsed = nullptr;           // clipboard size
   fw::MenuItem* Fulloptimize1 = nullptr;  // the one tray item greyed during a run
-  fw::CheckBox* CheckBox3 = nullptr;  // "Show optimization progress window"
-  fw::CheckBox* CheckBox4 = nullptr;  // "Show optimization report"
+  fw::CheckBox* CheckBox3 = nullptr;      // "Show optimization progress window"
+  fw::CheckBox* CheckBox4 = nullptr;      // "Show optimization report"
   // The scheduler's triggers, switched back on by the completion step.
   fw::CheckBox* option4_1 = nullptr;  // "When free memory is less than"
   fw::CheckBox* CheckBox1 = nullptr;  // "Optimize on given time interval"
