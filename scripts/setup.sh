@@ -49,5 +49,5 @@ if [ "$need_i386" = 1 ]; then
 fi
 echo "setup: installing: ${missing[*]}"
 apt-get update -q
-apt-get install -y -q --no-install-recommends "${missing[@]}"
+apt-get install -y -q "${missing[@]}"
 echo "setup: done"
