@@ -26,8 +26,8 @@ configure() {
   local dir=$1 log=$2
   shift 2
   if ! cmake -S "$ROOT" -B "$dir" "$@" >"$log" 2>&1; then
-    note "configuring $dir failed; the end of $log:"
-    tail -n 30 "$log"
+    note "configuring $dir failed ($log):"
+    grep -A 6 'CMake Error' "$log" | head -n 30
     return 1
   fi
 }
