@@ -32,7 +32,8 @@ class FileSystem {
   virtual bool DirectoryExists(const std::string& path) = 0;
   // Creates the folder and any missing parents; true when it exists afterwards.
   virtual bool CreateDirectories(const std::string& path) = 0;
-  // Entries matching a pattern such as "C:\\dir\\*.lng", in the order the system returns them.
+  // Entries matching a pattern such as "C:\\dir\\*.lng", in the order the system returns them;
+  // never "." or "..". Empty when the folder is missing.
   virtual std::vector<FindData> FindFiles(const std::string& pattern) = 0;
   virtual bool DeleteFile(const std::string& path) = 0;
   virtual bool ReadFile(const std::string& path, std::string& contents) = 0;

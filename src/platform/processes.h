@@ -6,9 +6,17 @@
 
 namespace nimbrel::platform {
 
+// One toolhelp process entry (PROCESSENTRY32), fields in the record's order.
 struct ProcessEntry {
   uint32_t process_id = 0;
   std::string exe_file;  // as the snapshot gives it (bare name on NT)
+  uint32_t usage = 0;
+  uint32_t default_heap_id = 0;
+  uint32_t module_id = 0;
+  uint32_t threads = 0;
+  uint32_t parent_process_id = 0;
+  int32_t base_priority = 0;
+  uint32_t flags = 0;
 };
 
 class Processes {

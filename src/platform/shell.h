@@ -11,6 +11,11 @@ struct Rect {
 
 enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
+// Folders the startup manager reads and falls back on.
+enum class SpecialFolder { Startup, CommonStartup, Windows, System };
+
+using IconHandle = uintptr_t;  // an HICON; 0 is none
+
 class Shell {
  public:
   virtual ~Shell() = default;
@@ -26,6 +31,15 @@ class Shell {
   virtual bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) = 0;
   // HtmlHelpA(owner, file, command, 0); owner is the application window.
   virtual void HtmlHelp(const std::string& file, uint32_t command) = 0;
+  // Full path without a trailing backslash; false when the system has none.
+  virtual bool FolderPath(SpecialFolder folder, std::string& path) = 0;
+  // SHGetFileInfo(SHGFI_EXETYPE) result: 0 when not an executable.
+  virtual uint32_t ExeType(const std::string& file) = 0;
+  // Icons belong to the caller, who releases them with DestroyIcon.
+  // ExtractIconA, falling back on ExtractAssociatedIconA when that gives none.
+  virtual IconHandle ExtractIcon(const std::string& file, uint32_t index) = 0;
+  virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
+  virtual void DestroyIcon(IconHandle icon) = 0;
 };
 
 // Global atoms and system-wide hotkeys of the application window.

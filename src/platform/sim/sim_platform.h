@@ -1,0 +1,45 @@
+#pragma once
+// The simulated platform: one small, deterministic object per interface, with knobs
+// for the figures and faults that tests need.
+#include "platform/platform.h"
+#include "platform/sim/sim_clipboard.h"
+#include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_processes.h"
+#include "platform/sim/sim_registry.h"
+#include "platform/sim/sim_shell.h"
+#include "platform/sim/sim_system_info.h"
+
+namespace nimbrel::platform {
+
+class SimPlatform {
+ public:
+  // The special folders of the shell (startup folders, Windows, system) exist in the
+  // file system from the start.
+  SimPlatform();
+  SimPlatform(const SimPlatform&) = delete;
+  SimPlatform& operator=(const SimPlatform&) = delete;
+
+  Platform& platform() { return platform_; }
+  // Makes this the platform that Current() returns.
+  void Install() { platform::Install(&platform_); }
+
+  SimClock clock;  // before cpu, which follows it
+  SimMemory memory;
+  SimCpu cpu{clock};
+  SimLocale locale;
+  SimClipboard clipboard;
+  SimRegistry registry;
+  SimFileSystem files;
+  SimProcesses processes;
+  SimShell shell{files};
+  SimHotKeys hotkeys;
+  SimResources resources;
+
+ private:
+  Platform platform_;
+};
+
+// A fresh simulated platform, installed; it lives until the next call (one per test).
+SimPlatform& InstallSimPlatform();
+
+}  // namespace nimbrel::platform

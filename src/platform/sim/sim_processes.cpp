@@ -1,0 +1,83 @@
+#include "platform/sim/sim_processes.h"
+
+#include <algorithm>
+
+#include "platform/sim/sim_text.h"
+
+namespace nimbrel::platform {
+
+bool SimProcesses::Snapshot(std::vector<ProcessEntry>& out) {
+  out.clear();
+  if (fail_snapshot_) return false;
+  for (const SimProcess& p : table_) out.push_back(p.entry);
+  return true;
+}
+
+SimProcess* SimProcesses::Find(uint32_t process_id) {
+  for (SimProcess& p : table_)
+    if (p.entry.process_id == process_id) return &p;
+  return nullptr;
+}
+
+bool SimProcesses::ModulePath(uint32_t process_id, std::string& path) {
+  const SimProcess* p = Find(process_id);
+  if (p == nullptr || !p->can_open || p->module_path.empty()) return false;
+  path = p->module_path;
+  return true;
+}
+
+bool SimProcesses::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
+  const SimProcess* p = Find(process_id);
+  if (p == nullptr || !p->can_open) return false;
+  bytes = p->working_set;
+  return true;
+}
+
+bool SimProcesses::VersionString(const std::string& file, const std::string& key, std::string& value) {
+  auto it = versions_.find(simtext::Lower(file));
+  if (it == versions_.end()) return false;
+  auto field = it->second.find(key);
+  if (field == it->second.end()) return false;
+  value = field->second;
+  return true;
+}
+
+bool SimProcesses::Terminate(uint32_t process_id, uint32_t wait_ms) {
+  const SimProcess* p = Find(process_id);
+  if (p == nullptr || !p->can_open) return false;
+  terminated_.push_back(process_id);
+  waits_.push_back(wait_ms);
+  Remove(process_id);
+  return true;
+}
+
+void SimProcesses::Add(const SimProcess& process) { table_.push_back(process); }
+
+void SimProcesses::Add(uint32_t id, const std::string& exe_file, const std::string& module_path,
+                       uint64_t working_set) {
+  SimProcess p;
+  p.entry.process_id = id;
+  p.entry.exe_file = exe_file;
+  p.entry.usage = 1;
+  p.entry.threads = 1;
+  p.entry.base_priority = 8;
+  p.module_path = module_path;
+  p.working_set = working_set;
+  table_.push_back(std::move(p));
+}
+
+void SimProcesses::Remove(uint32_t process_id) {
+  table_.erase(std::remove_if(table_.begin(), table_.end(),
+                              [&](const SimProcess& p) { return p.entry.process_id == process_id; }),
+               table_.end());
+}
+
+void SimProcesses::SetCannotOpen(uint32_t process_id, bool cannot_open) {
+  if (SimProcess* p = Find(process_id)) p->can_open = !cannot_open;
+}
+
+void SimProcesses::SetVersionInfo(const std::string& file, const std::map<std::string, std::string>& strings) {
+  versions_[simtext::Lower(file)] = strings;
+}
+
+}  // namespace nimbrel::platform

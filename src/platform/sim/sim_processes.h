@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/processes.h"
+
+namespace nimbrel::platform {
+
+struct SimProcess {
+  ProcessEntry entry;           // what the snapshot reports
+  std::string module_path;      // full path of the main module; empty = no .exe module found
+  uint64_t working_set = 0;
+  bool can_open = true;         // false: OpenProcess is refused (access denied, already ended)
+};
+
+// A process table; version information is kept per program file.
+class SimProcesses : public Processes {
+ public:
+  bool Snapshot(std::vector<ProcessEntry>& out) override;
+  bool ModulePath(uint32_t process_id, std::string& path) override;
+  bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) override;
+  bool VersionString(const std::string& file, const std::string& key, std::string& value) override;
+  bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
+
+  // Adds a process; the snapshot lists processes in the order they were added.
+  void Add(const SimProcess& process);
+  void Add(uint32_t id, const std::string& exe_file, const std::string& module_path, uint64_t working_set = 0);
+  void Remove(uint32_t process_id);
+  SimProcess* Find(uint32_t process_id);
+  void SetCannotOpen(uint32_t process_id, bool cannot_open = true);
+  // Version strings of a program file ("ProductName", "CompanyName"...); path without letter case.
+  void SetVersionInfo(const std::string& file, const std::map<std::string, std::string>& strings);
+  void FailSnapshot(bool fail) { fail_snapshot_ = fail; }
+
+  const std::vector<uint32_t>& terminated() const { return terminated_; }
+  const std::vector<uint32_t>& terminate_waits() const { return waits_; }
+
+ private:
+  std::vector<SimProcess> table_;
+  std::map<std::string, std::map<std::string, std::string>> versions_;  // lower-case path
+  bool fail_snapshot_ = false;
+  std::vector<uint32_t> terminated_, waits_;
+};
+
+}  // namespace nimbrel::platform

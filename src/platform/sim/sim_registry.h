@@ -1,0 +1,100 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/registry.h"
+
+namespace nimbrel::platform {
+
+// What a user may do with a key and everything below it.
+enum class KeyAccess {
+  Full,
+  ReadOnly,  // opening with full access (and creating) is refused; read-only opens work
+  Deny,      // every open is refused
+};
+
+// In-memory registry: HKCU and HKLM trees, key and value names without letter case,
+// values enumerated in the order they were first written.
+class SimRegistry : public Registry {
+ public:
+  SimRegistry();
+  ~SimRegistry() override;
+
+  bool OpenKey(RegRoot root, const std::string& path, bool create, RegKey& key) override;
+  bool OpenKeyReadOnly(RegRoot root, const std::string& path, RegKey& key) override;
+  void CloseKey(RegKey key) override;
+  RegType ValueType(RegKey key, const std::string& name) override;
+  bool ReadDword(RegKey key, const std::string& name, uint32_t& value) override;
+  bool ReadString(RegKey key, const std::string& name, std::string& value) override;
+  bool WriteDword(RegKey key, const std::string& name, uint32_t value) override;
+  bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
+  bool DeleteValue(RegKey key, const std::string& name) override;
+  bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
+
+  // Direct access for tests; keys are created as needed and access rights are ignored.
+  void CreateKey(RegRoot root, const std::string& path);
+  void SetDword(RegRoot root, const std::string& path, const std::string& name, uint32_t value);
+  void SetString(RegRoot root, const std::string& path, const std::string& name, const std::string& value,
+                 RegType type = RegType::String);
+  // A value of another registry type (binary, multi-string...).
+  void SetOther(RegRoot root, const std::string& path, const std::string& name, const std::string& bytes);
+  void DeleteKey(RegRoot root, const std::string& path);  // with its subkeys
+  bool KeyExists(RegRoot root, const std::string& path) const;
+  RegType TypeOf(RegRoot root, const std::string& path, const std::string& name) const;
+  std::optional<uint32_t> GetDword(RegRoot root, const std::string& path, const std::string& name) const;
+  // SZ and EXPAND_SZ values only.
+  std::optional<std::string> GetString(RegRoot root, const std::string& path, const std::string& name) const;
+  std::vector<std::string> ValueNames(RegRoot root, const std::string& path) const;
+
+  // Faults.
+  void SetKeyAccess(RegRoot root, const std::string& path, KeyAccess access);  // "" = whole root
+  void RefuseValueWrite(RegRoot root, const std::string& path, const std::string& name);
+  void FailWriteNumber(int k);  // the k-th value write from now on (1 = the next) is refused; 0 = off
+
+  int open_keys() const { return static_cast<int>(handles_.size()); }
+  int invalid_closes() const { return invalid_closes_; }
+  int writes() const { return writes_; }  // value writes that succeeded
+
+ private:
+  struct Value {
+    std::string name;
+    RegType type;
+    std::string data;  // DWORD as 4 little-endian bytes
+  };
+  struct Node {
+    std::string name;
+    std::map<std::string, std::unique_ptr<Node>> children;  // by lower-case name
+    std::vector<Value> values;
+  };
+  struct Handle {
+    RegRoot root;
+    std::string path;  // lower case, components joined by '\\'
+    bool writable;
+  };
+
+  static std::vector<std::string> Split(const std::string& path);
+  static std::string Canonical(const std::string& path);
+  Node* Find(RegRoot root, const std::string& path) const;
+  Node* Create(RegRoot root, const std::string& path);
+  Node* NodeOf(RegKey key, bool for_write);
+  Value* FindValue(Node* node, const std::string& name) const;
+  KeyAccess AccessOf(RegRoot root, const std::string& canonical) const;
+  void Put(Node* node, const std::string& name, RegType type, std::string data);
+  bool WriteAllowed(const Handle& h, const std::string& name);
+
+  std::unique_ptr<Node> roots_[2];
+  std::map<RegKey, Handle> handles_;
+  RegKey next_key_ = 0x80;
+  std::map<std::pair<int, std::string>, KeyAccess> access_;
+  std::set<std::tuple<int, std::string, std::string>> refused_writes_;
+  int fail_write_countdown_ = 0;
+  int invalid_closes_ = 0;
+  int writes_ = 0;
+};
+
+}  // namespace nimbrel::platform

@@ -1,0 +1,304 @@
+#include "platform/sim/sim_system_info.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace nimbrel::platform {
+
+// ---- memory ----
+
+SimMemory::SimMemory() {
+  status_.dwMemoryLoad = 50;
+  status_.dwTotalPhys = 512ull << 20;
+  status_.dwAvailPhys = 256ull << 20;
+  status_.dwTotalPageFile = 1024ull << 20;
+  status_.dwAvailPageFile = 768ull << 20;
+}
+
+SimMemory::~SimMemory() {
+  for (auto& [base, size] : blocks_) std::free(base);
+}
+
+bool SimMemory::GlobalMemoryStatus(MemoryStatus& out) {
+  std::lock_guard lock(mutex_);
+  if (fail_status_) return false;
+  out = provider_ ? provider_() : status_;
+  return true;
+}
+
+void* SimMemory::VirtualAlloc(size_t bytes) {
+  std::lock_guard lock(mutex_);
+  ++alloc_calls_;
+  if (fail_countdown_ > 0 && --fail_countdown_ == 0) failing_ = true;
+  if (failing_) {
+    if (!fail_after_) failing_ = false;
+    return nullptr;
+  }
+  if (bytes == 0) return nullptr;  // Windows refuses an empty region
+  void* p = fill_ < 0 ? std::calloc(bytes, 1) : std::malloc(bytes);
+  if (p == nullptr) return nullptr;
+  if (fill_ >= 0) std::memset(p, fill_, bytes);
+  blocks_[p] = bytes;
+  live_bytes_ += bytes;
+  if (blocks_.size() > peak_) peak_ = blocks_.size();
+  return p;
+}
+
+bool SimMemory::VirtualFree(void* base) {
+  std::lock_guard lock(mutex_);
+  auto it = blocks_.find(base);
+  if (it == blocks_.end()) return false;
+  live_bytes_ -= it->second;
+  std::free(it->first);
+  blocks_.erase(it);
+  ++free_calls_;
+  return true;
+}
+
+void SimMemory::SetStatus(const MemoryStatus& status) {
+  std::lock_guard lock(mutex_);
+  status_ = status;
+}
+
+MemoryStatus SimMemory::status() const {
+  std::lock_guard lock(mutex_);
+  return status_;
+}
+
+void SimMemory::SetStatusProvider(std::function<MemoryStatus()> provider) {
+  std::lock_guard lock(mutex_);
+  provider_ = std::move(provider);
+}
+
+void SimMemory::FailStatus(bool fail) {
+  std::lock_guard lock(mutex_);
+  fail_status_ = fail;
+}
+
+void SimMemory::FailAllocation(int k, bool and_after) {
+  std::lock_guard lock(mutex_);
+  fail_countdown_ = k > 0 ? k : 0;
+  fail_after_ = and_after;
+  failing_ = false;
+}
+
+void SimMemory::SetFillByte(int fill) {
+  std::lock_guard lock(mutex_);
+  fill_ = fill;
+}
+
+size_t SimMemory::LiveBlocks() const {
+  std::lock_guard lock(mutex_);
+  return blocks_.size();
+}
+
+uint64_t SimMemory::LiveBytes() const {
+  std::lock_guard lock(mutex_);
+  return live_bytes_;
+}
+
+size_t SimMemory::AllocationCalls() const {
+  std::lock_guard lock(mutex_);
+  return alloc_calls_;
+}
+
+size_t SimMemory::FreeCalls() const {
+  std::lock_guard lock(mutex_);
+  return free_calls_;
+}
+
+size_t SimMemory::PeakLiveBlocks() const {
+  std::lock_guard lock(mutex_);
+  return peak_;
+}
+
+int64_t SimMemory::NonZeroBytes(const void* base) const {
+  std::lock_guard lock(mutex_);
+  auto it = blocks_.find(const_cast<void*>(base));
+  if (it == blocks_.end()) return -1;
+  const auto* bytes = static_cast<const unsigned char*>(it->first);
+  int64_t count = 0;
+  for (size_t i = 0; i < it->second; ++i) count += bytes[i] != 0;
+  return count;
+}
+
+// ---- CPU counters ----
+
+SimCpu::SimCpu(SimClock& clock) : clock_(clock), base_tick_(clock.TickCount()) {}
+
+bool SimCpu::Available() {
+  std::lock_guard lock(mutex_);
+  return available_;
+}
+
+void SimCpu::Rebase() {
+  const uint64_t tick = clock_.TickCount();
+  const int64_t elapsed = static_cast<int64_t>(tick - base_tick_) * 10000;
+  system_time_ += elapsed;
+  idle_time_ += std::llround(static_cast<double>(elapsed) * processors_ * idle_fraction_);
+  base_tick_ = tick;
+}
+
+int32_t SimCpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
+  std::lock_guard lock(mutex_);
+  queried_.push_back(info_class);
+  if (auto it = failures_.find(info_class); it != failures_.end()) return it->second;
+  Rebase();
+  auto* out = static_cast<unsigned char*>(buffer);
+  switch (info_class) {
+    case kSystemBasicInformation:
+      if (length < kBasicInfoSize) return kStatusInfoLengthMismatch;
+      std::memset(out, 0, kBasicInfoSize);
+      out[40] = processors_;
+      return 0;
+    case kSystemPerformanceInformation:
+      if (length < kPerformanceInfoSize) return kStatusInfoLengthMismatch;
+      std::memset(out, 0, kPerformanceInfoSize);
+      std::memcpy(out, &idle_time_, 8);
+      return 0;
+    case kSystemTimeOfDayInformation:
+      if (length < kTimeOfDayInfoSize) return kStatusInfoLengthMismatch;
+      std::memset(out, 0, kTimeOfDayInfoSize);
+      std::memcpy(out + 8, &system_time_, 8);
+      return 0;
+    default:
+      return kStatusInvalidInfoClass;
+  }
+}
+
+void SimCpu::SetAvailable(bool available) {
+  std::lock_guard lock(mutex_);
+  available_ = available;
+}
+
+void SimCpu::SetProcessorCount(uint8_t count) {
+  std::lock_guard lock(mutex_);
+  Rebase();
+  processors_ = count;
+}
+
+void SimCpu::SetSystemTime(int64_t time) {
+  std::lock_guard lock(mutex_);
+  Rebase();
+  system_time_ = time;
+}
+
+void SimCpu::SetIdleTime(int64_t time) {
+  std::lock_guard lock(mutex_);
+  Rebase();
+  idle_time_ = time;
+}
+
+void SimCpu::SetIdleFraction(double fraction) {
+  std::lock_guard lock(mutex_);
+  Rebase();
+  idle_fraction_ = fraction;
+}
+
+void SimCpu::FailClass(uint32_t info_class, int32_t status) {
+  std::lock_guard lock(mutex_);
+  if (status == 0)
+    failures_.erase(info_class);
+  else
+    failures_[info_class] = status;
+}
+
+std::vector<uint32_t> SimCpu::queried_classes() const {
+  std::lock_guard lock(mutex_);
+  return queried_;
+}
+
+int64_t SimCpu::SystemTime() const {
+  std::lock_guard lock(mutex_);
+  const_cast<SimCpu*>(this)->Rebase();
+  return system_time_;
+}
+
+int64_t SimCpu::IdleTime() const {
+  std::lock_guard lock(mutex_);
+  const_cast<SimCpu*>(this)->Rebase();
+  return idle_time_;
+}
+
+// ---- locale ----
+
+std::string FormatTimePicture(const std::string& picture, const LocalTime& t, const std::string& am,
+                              const std::string& pm) {
+  std::string out;
+  auto two = [&](int v, bool pad) {
+    if (pad && v < 10) out += '0';
+    out += std::to_string(v);
+  };
+  const int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
+  const std::string& marker = t.hour < 12 ? am : pm;
+  for (size_t i = 0; i < picture.size();) {
+    const char c = picture[i];
+    if (c == '\'') {
+      // Quoted literal; a doubled quote inside stands for one quote.
+      ++i;
+      while (i < picture.size()) {
+        if (picture[i] == '\'') {
+          if (i + 1 < picture.size() && picture[i + 1] == '\'') {
+            out += '\'';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        out += picture[i++];
+      }
+      continue;
+    }
+    size_t run = 1;
+    while (i + run < picture.size() && picture[i + run] == c) ++run;
+    switch (c) {
+      case 'h': two(hour12, run >= 2); break;
+      case 'H': two(t.hour, run >= 2); break;
+      case 'm': two(t.minute, run >= 2); break;
+      case 's': two(t.second, run >= 2); break;
+      case 't':
+        if (run == 1)
+          out += marker.substr(0, 1);
+        else
+          out += marker;
+        break;
+      default: out.append(run, c); break;
+    }
+    i += run;
+  }
+  return out;
+}
+
+std::string SimLocale::FormatLongTime(const LocalTime& t) { return FormatTimePicture(long_time_format_, t, am_, pm_); }
+
+// ---- clock ----
+
+void SimClock::Sleep(uint32_t milliseconds) {
+  std::lock_guard lock(mutex_);
+  sleeps_.push_back(milliseconds);
+  now_ += milliseconds;
+}
+
+uint64_t SimClock::TickCount() {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void SimClock::Advance(uint64_t milliseconds) {
+  std::lock_guard lock(mutex_);
+  now_ += milliseconds;
+}
+
+std::vector<uint32_t> SimClock::sleeps() const {
+  std::lock_guard lock(mutex_);
+  return sleeps_;
+}
+
+void SimClock::ClearSleeps() {
+  std::lock_guard lock(mutex_);
+  sleeps_.clear();
+}
+
+}  // namespace nimbrel::platform
