@@ -485,6 +485,57 @@ TEST_F(Win32FrameworkTest, HotKeysAreRegisteredOnTheApplicationWindowAndDelivere
   EXPECT_TRUE(manager.RemoveHotKey(shortcut));
 }
 
+TEST_F(Win32FrameworkTest, TabMovesFocusInCreationOrder) {
+  DemoForm& form = ShowDemo();
+  // Of a group of radio buttons only the checked one is a stop, as in dialogs.
+  form.radio1.SetChecked(true);
+  auto tab_from = [&](const Control& control) {
+    ::SetFocus(Hwnd(control));
+    ::PostMessageA(Hwnd(control), WM_KEYDOWN, VK_TAB, 0);
+    app_->ProcessMessages();
+    return ::GetFocus();
+  };
+  EXPECT_EQ(tab_from(form.check), Hwnd(form.radio1));
+  EXPECT_EQ(tab_from(form.radio1), Hwnd(form.button));
+  form.button.SetEnabled(false);
+  EXPECT_EQ(tab_from(form.radio1), Hwnd(form.edit));
+  EXPECT_EQ(tab_from(form.list), Hwnd(form.check));  // round to the first
+}
+
+TEST_F(Win32FrameworkTest, NotificationAreaMessagesReachTheTrayIcon) {
+  DemoForm& form = ShowDemo();
+  TrayIcon tray(&form, "TrayIcon");
+  PopupMenu menu(&form, "TrayMenu");
+  MenuItem optimize(menu, "Optimizenow1", "Optimize now!");
+  MenuItem separator(menu, "N4", "-");
+  MenuItem show(menu, "Show1", "Show program");
+  show.SetDefault(true);
+  tray.SetPopupMenu(&menu);
+  int shows = 0, optimizes = 0, balloon_clicks = 0;
+  show.OnClick = [&](Component&) { ++shows; };
+  optimize.OnClick = [&](Component&) { ++optimizes; };
+  tray.OnBalloonHintClick = [&](Component&) { ++balloon_clicks; };
+  HWND app_window = reinterpret_cast<HWND>(ApplicationWindow());
+  constexpr UINT kTrayMessage = WM_APP + 4;
+  Send(app_window, kTrayMessage, 1, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(shows, 1);
+  Send(app_window, kTrayMessage, 1, WM_USER + 5);  // NIN_BALLOONUSERCLICK
+  EXPECT_EQ(balloon_clicks, 1);
+
+  // The right button opens the menu; the first item is chosen by keyboard.
+  Timer chooser(app_.get(), "chooser", 100);
+  chooser.OnTimer = [&](Component&) {
+    chooser.SetEnabled(false);
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    ASSERT_NE(popup, nullptr);
+    ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  };
+  Send(app_window, kTrayMessage, 1, WM_RBUTTONUP);
+  EXPECT_EQ(optimizes, 1);
+  EXPECT_EQ(shows, 1);
+}
+
 // Keeps the demo on screen for a screenshot: NIMBREL_DEMO_SECONDS=5.
 TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   const char* seconds = std::getenv("NIMBREL_DEMO_SECONDS");

@@ -329,6 +329,39 @@ Control* FormPeer::PaintedControlAt(int x, int y) {
   return found;
 }
 
+bool FormPeer::MoveFocus(bool backwards) {
+  std::vector<HWND> order;
+  // Depth first in creation order.
+  std::vector<const Control*> flat;
+  auto walk = [&](auto&& self, const WinControl& container) -> void {
+    for (const Control* child : container.Children()) {
+      flat.push_back(child);
+      if (const auto* inner = dynamic_cast<const WinControl*>(child)) self(self, *inner);
+    }
+  };
+  walk(walk, form_);
+  for (const Control* control : flat) {
+    Win32Peer* peer = PeerOf(*control);
+    HWND hwnd = peer != nullptr ? peer->Window() : nullptr;
+    if (hwnd == nullptr || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) continue;
+    if ((::GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0) order.push_back(hwnd);
+  }
+  if (order.empty()) return false;
+  HWND focus = ::GetFocus();
+  int index = -1;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i] == focus || ::IsChild(order[i], focus)) index = static_cast<int>(i);
+  const int count = static_cast<int>(order.size());
+  const int next = index < 0 ? (backwards ? count - 1 : 0) : (index + (backwards ? count - 1 : 1)) % count;
+  HWND target = order[static_cast<size_t>(next)];
+  ::SetFocus(target);
+  // An edit entered by Tab has its text selected, as in dialogs.
+  char cls[16] = {};
+  ::GetClassNameA(target, cls, sizeof(cls));
+  if (lstrcmpiA(cls, "Edit") == 0) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  return true;
+}
+
 void FormPeer::OnMoved() {
   RECT r;
   ::GetWindowRect(hwnd_, &r);

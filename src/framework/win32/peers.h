@@ -27,6 +27,8 @@ class FormPeer final : public Win32Peer {
   // A client rectangle whose painted background changed: the form and the children
   // over it repaint.
   void InvalidateBackground(const RECT& rect);
+  // Tab: focus to the next (or previous) control that takes it. False when none does.
+  bool MoveFocus(bool backwards);
   // Copies the background under `child` into `dc` (the child's own coordinates).
   void PaintBackground(HDC dc, HWND child);
 
