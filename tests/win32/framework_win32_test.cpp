@@ -373,6 +373,51 @@ TEST_F(Win32FrameworkTest, PicturesArePaintedBeneathSeeThroughTexts) {
   EXPECT_EQ(clicks, 1);
 }
 
+class PagedForm : public Form {
+ public:
+  PagedForm() : Form({.name = "PagedForm", .caption = "Pages", .client_width = 300, .client_height = 200}) {
+    zone.SetColor(Rgb(137, 172, 222));
+    picture.SetPicture(Bitmap(20, 20, Rgb(255, 0, 0)));
+  }
+  Notebook zone{*this, {"PageZone", {100, 0, 200, 200}}, {"MemoryInfo", "Options"}};
+  Label first{zone.Page(0), {"Label1", {10, 10, 100, 13}, "First page"}};
+  Image picture{zone.Page(0), {"Image1", {10, 40, 20, 20}}};
+  Label second{zone.Page(1), {"Label2", {10, 10, 100, 13}, "Second page"}};
+};
+
+TEST_F(Win32FrameworkTest, NotebookPagesShowTheirControlsOnlyWhileActive) {
+  PagedForm& form = app_->CreateForm<PagedForm>();
+  form.Show();
+  app_->ProcessMessages();
+  auto pixel = [&](int x, int y) {
+    ::RedrawWindow(Hwnd(form), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(Hwnd(form));
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(Hwnd(form), dc);
+    return c;
+  };
+  // Children sit on the form itself, at their place inside the page.
+  RECT r;
+  ::GetWindowRect(Hwnd(form.second), &r);
+  ::MapWindowPoints(nullptr, Hwnd(form), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 110);
+  EXPECT_TRUE(::IsWindowVisible(Hwnd(form.first)));
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.second)));
+  EXPECT_EQ(pixel(115, 45), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(150, 150), RGB(137, 172, 222));
+
+  form.zone.SetActivePage("Options");
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.first)));
+  EXPECT_TRUE(::IsWindowVisible(Hwnd(form.second)));
+  EXPECT_EQ(pixel(115, 45), RGB(137, 172, 222));
+
+  // Drawing on a picture shows after Invalidate.
+  form.zone.SetPageIndex(0);
+  form.picture.Picture().FillRect(0, 0, 20, 20, Rgb(0, 0, 255));
+  form.picture.Invalidate();
+  EXPECT_EQ(pixel(115, 45), RGB(0, 0, 255));
+}
+
 TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
   ShowDemo();
   int ticks = 0;
