@@ -593,6 +593,22 @@ TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   form.track.SetPosition(4);
   form.progress.SetPosition(60);
   form.status.SetPanelText(0, "Ready");
+  // A sliding window like the progress window, with a glyph button.
+  struct Slider : Form {
+    Slider()
+        : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
+      Bitmap glyph(12, 12, Rgb(200, 0, 0));
+      for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
+      abort.SetGlyph(glyph);
+    }
+    Label status{*this, {"Status", {8, 8, 200, 13}, "Optimizing memory..."}};
+    BitBtn abort{*this, {"FAbort", {200, 4, 80, 25}, "Abort"}};
+    ProgressBar bar{*this, {"IProgress", {8, 46, 273, 15}}};
+  };
+  Slider& slider = app_->CreateForm<Slider>();
+  slider.SetPosition(form.Left(), form.Top() + form.Height() + 4);
+  slider.bar.SetPosition(30);
+  slider.Show();
   RunFor(static_cast<UINT>(std::atoi(seconds) * 1000));
 }
 
