@@ -30,8 +30,8 @@ ChildPeer::~ChildPeer() {
 }
 
 void ChildPeer::FormGone() {
+  // The window goes with its parent; WM_NCDESTROY forgets it.
   form_ = nullptr;
-  hwnd_ = nullptr;  // destroyed with its parent
 }
 
 bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
