@@ -168,6 +168,23 @@ TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
   EXPECT_FALSE(::IsWindowVisible(Hwnd(form.title)));
   form.check.SetEnabled(false);
   EXPECT_FALSE(::IsWindowEnabled(Hwnd(form.check)));
+
+  // A hint becomes the tooltip of the control's window.
+  form.button.SetHint("Abort optimization");
+  HWND tooltip = nullptr;
+  for (HWND w = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w != nullptr;
+       w = ::FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr))
+    if (::GetWindow(w, GW_OWNER) == Hwnd(form)) tooltip = w;
+  ASSERT_NE(tooltip, nullptr);
+  char hint[80] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = Hwnd(form);
+  tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(form.button));
+  tool.lpszText = hint;
+  Send(tooltip, TTM_GETTEXTA, sizeof(hint), reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(hint, "Abort optimization");
 }
 
 TEST_F(Win32FrameworkTest, WindowStateFollowsTheProgramsChanges) {

@@ -362,6 +362,32 @@ bool FormPeer::MoveFocus(bool backwards) {
   return true;
 }
 
+void FormPeer::SetHint(HWND child, const std::string& hint) {
+  if (tooltip_ == nullptr) {
+    if (hint.empty()) return;
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                 Instance(), nullptr);
+    if (tooltip_ == nullptr) return;
+  }
+  TOOLINFOA tool{};
+  // The first version's size: understood by every common-controls version.
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(child);
+  ::SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  if (hint.empty()) return;
+  tool.lpszText = const_cast<char*>(hint.c_str());
+  ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FormPeer::RelayMouse(HWND child, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (tooltip_ == nullptr) return;
+  MSG relayed{child, msg, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
+  ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+}
+
 void FormPeer::OnMoved() {
   RECT r;
   ::GetWindowRect(hwnd_, &r);
