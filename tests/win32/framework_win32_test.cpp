@@ -312,6 +312,20 @@ TEST_F(Win32FrameworkTest, InputToTheRealWindowsRunsTheFrameworksHandlers) {
   Send(Hwnd(form.hover), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(label_clicks, 1);
 
+  // Hover: enter once, leave when the system reports it; the hand over a link.
+  int enters = 0, leaves = 0;
+  form.hover.OnMouseEnter = [&](Component&) { ++enters; };
+  form.hover.OnMouseLeave = [&](Component&) { ++leaves; };
+  Send(Hwnd(form.hover), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  Send(Hwnd(form.hover), WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+  EXPECT_EQ(enters, 1);
+  Send(Hwnd(form.hover), WM_MOUSELEAVE);
+  EXPECT_EQ(leaves, 1);
+  form.hover.SetCursor(Cursor::HandPoint);
+  EXPECT_TRUE(Send(Hwnd(form.hover), WM_SETCURSOR, reinterpret_cast<WPARAM>(Hwnd(form.hover)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
+
   form.track.SetMax(100);
   Send(Hwnd(form.track), WM_KEYDOWN, VK_RIGHT, 0);
   EXPECT_EQ(form.track.Position(), 1);
