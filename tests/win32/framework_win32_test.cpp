@@ -640,6 +640,15 @@ TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   slider.SetPosition(form.Left(), form.Top() + form.Height() + 4);
   slider.bar.SetPosition(30);
   slider.Show();
+  // The notification-area icon with its balloon.
+  ImageList icons(&form, "Indicators");
+  Bitmap icon(16, 16, Rgb(0, 160, 0));
+  icon.FillRect(4, 4, 12, 12, Rgb(255, 255, 255));
+  icons.Add(icon);
+  TrayIcon tray(&form, "TrayIcon");
+  tray.SetIconList(&icons);
+  tray.SetHint("Physical memory:  45% used (512 MB free)");
+  tray.ShowBalloonHint("Nimbrel", "Nimbrel was minimized to system tray.", BalloonKind::Info, 10);
   RunFor(static_cast<UINT>(std::atoi(seconds) * 1000));
 }
 

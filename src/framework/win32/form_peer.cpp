@@ -124,11 +124,14 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
   (void)registered;
   RECT r{0, 0, form.ClientWidth(), form.ClientHeight()};
   ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
+  // Secondary windows share the main window's taskbar button by being owned by it;
+  // borderless ones by the hidden application window, so they stay up while the main
+  // window is minimized.
   HWND owner = nullptr;
-  if (!form.Borderless() && HasApp() && App().MainForm() != &form) {
-    // Secondary windows share the main window's taskbar button.
+  if (HasApp() && App().MainForm() != &form) {
     Form* main = App().MainForm();
-    owner = (main != nullptr && PeerOf(*main) != nullptr) ? PeerOf(*main)->Window() : AppWindow();
+    const bool main_has_window = main != nullptr && PeerOf(*main) != nullptr;
+    owner = (!form.Borderless() && main_has_window) ? PeerOf(*main)->Window() : AppWindow();
   }
   // Moves and sizes during creation are not the user's.
   ++syncing_;
