@@ -1,0 +1,59 @@
+// Engine throughput (claim, zero-fill, release, no pacing) against a plain
+// allocate-fill-free loop over the same heap-backed simulated allocator.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "optimizer/engine.h"
+#include "platform/sim/sim_platform.h"
+
+namespace nimbrel::optimizer {
+namespace {
+
+constexpr int32_t kBlocks = 64;
+
+void SetMegabytes(benchmark::State& state) {
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * static_cast<int64_t>(kBlockSize));
+  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlocks,
+                                              benchmark::Counter::kIsRate);
+}
+
+void BM_EngineRun(benchmark::State& state) {
+  platform::SimPlatform& sim = platform::InstallSimPlatform();
+  EngineOptions options;
+  options.CleanClipboard = false;
+  const std::atomic<bool> aborted{false};
+  int last_bar = 0;
+  const BarHandOver bar = [&](int position) { last_bar = position; };
+  for (auto _ : state) {
+    OptimizationRunning = false;
+    int32_t count = kBlocks;
+    Execute(count, options, aborted, bar);
+    benchmark::DoNotOptimize(last_bar);
+  }
+  OptimizationRunning = false;
+  if (sim.memory.LiveBlocks() != 0) state.SkipWithError("blocks left claimed");
+  SetMegabytes(state);
+}
+BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond);
+
+void BM_PlainAllocFillFree(benchmark::State& state) {
+  platform::SimPlatform& sim = platform::InstallSimPlatform();
+  std::vector<void*> blocks(kBlocks);
+  for (auto _ : state) {
+    for (void*& block : blocks) {
+      block = sim.memory.VirtualAlloc(kBlockSize);
+      std::memset(block, 0, kBlockSize);
+      benchmark::DoNotOptimize(block);
+    }
+    benchmark::ClobberMemory();
+    for (void* block : blocks) sim.memory.VirtualFree(block);
+  }
+  SetMegabytes(state);
+}
+BENCHMARK(BM_PlainAllocFillFree)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nimbrel::optimizer

@@ -1,0 +1,37 @@
+#pragma once
+// The optimization worker: one run of the engine on its own thread, moving the
+// progress bar through synchronous hand-overs to the UI thread.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+#include "framework/thread.h"
+#include "optimizer/engine.h"
+
+namespace nimbrel::fw {
+class ProgressBar;
+}
+
+namespace nimbrel::optimizer {
+
+class TDefragment : public fw::Thread {
+ public:
+  // Stores the bar and the count, sets WorkerAlive and starts at once. `on_terminate`
+  // is attached before the thread can run; the object deletes itself after it.
+  TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
+              std::function<void(fw::Thread&)> on_terminate);
+
+  // UI thread: the run stops once the block in progress is done.
+  void Abort() { Aborted.store(true); }
+
+ protected:
+  void Execute() override;
+
+ private:
+  std::atomic<bool> Aborted{false};
+  int32_t BlockCount;
+  fw::ProgressBar* Progress;  // not owned; moved only on the UI thread
+  const EngineOptions& options_;
+};
+
+}  // namespace nimbrel::optimizer

@@ -1,0 +1,58 @@
+#pragma once
+// The progress window PWind: carries the engine's bar and the abort button, slides in
+// at the bottom right, and holds a close back for one second.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "framework/buttons.h"
+#include "framework/form.h"
+#include "framework/pictures.h"
+#include "framework/timer.h"
+#include "framework/track_bar.h"
+
+namespace nimbrel::optimizer {
+
+class TOWind;
+
+class TPWind : public fw::Form {
+ public:
+  explicit TPWind(TOWind& report);
+
+  fw::Image Image1;
+  fw::Label Label1;
+  fw::SpeedButton FAbort;
+  fw::Label State;
+  fw::ProgressBar IProgress;
+  fw::Timer Timer1;  // close delay
+  fw::Timer Timer2;  // slide step
+
+  // What run control plugs in; each may stay empty.
+  std::function<void()> OnInPlace;                                  // sets ProgressWindowReady
+  std::function<void()> OnAbortRun;                                 // aborts the current worker
+  std::function<bool()> ReportWanted;                               // "Show optimization report"
+  std::function<std::string(std::string_view key)> ReadMessage;    // language messages
+
+  // Kept in Tag: false while a close request is to be held back.
+  bool CloseAllowed() const { return Tag() != 0; }
+  void SetCloseAllowed(bool allowed) { SetTag(allowed ? 1 : 0); }
+
+  // A new run while the window is still on screen from the last one: FormShow will not
+  // run again, so take the window back into service where it stands and report it in place.
+  void ResumeForRun();
+
+  void FormShow(fw::Component& sender);
+  void Timer2Timer(fw::Component& sender);
+  void FormCloseQuery(fw::Component& sender, bool& can_close);
+  void Timer1Timer(fw::Component& sender);
+  void FAbortClick(fw::Component& sender);
+  void FormClose(fw::Component& sender);
+
+ private:
+  std::string Message(std::string_view key) const;
+  TOWind& report_;
+  int32_t stop_left_ = 0;
+};
+
+}  // namespace nimbrel::optimizer

@@ -1,0 +1,28 @@
+#include "optimizer/taskbar.h"
+
+#include <algorithm>
+
+namespace nimbrel::optimizer {
+
+int32_t TaskbarTop(platform::Shell& shell) {
+  platform::TaskbarEdge edge{};
+  platform::Rect rect;
+  if (shell.TaskbarPosition(edge, rect) && edge == platform::TaskbarEdge::Bottom) return rect.top;
+  return 0;
+}
+
+SlidePath SlideInPath(platform::Shell& shell, int32_t width, int32_t height) {
+  const int32_t screen_width = shell.ScreenWidth();
+  const int32_t taskbar_top = TaskbarTop(shell);
+  if (taskbar_top != 0) return SlidePath{screen_width, taskbar_top - height, screen_width - width};
+  const platform::Rect work = shell.WorkArea();
+  return SlidePath{std::max(screen_width, work.right), work.bottom - height, work.right - width};
+}
+
+bool SlideStep(int32_t& left, int32_t stop_left) {
+  if (left <= stop_left) return false;
+  left -= std::min(kSlideStepPixels, left - stop_left);
+  return true;
+}
+
+}  // namespace nimbrel::optimizer
