@@ -28,7 +28,11 @@ class CallQueue {
   bool IsUiThread() const { return std::this_thread::get_id() == ui_thread_; }
 
  private:
+  // Owned jointly by the waiting worker and the queue entry, so a worker never touches
+  // the queue after its closure ran (the queue may be gone by then).
   struct Done {
+    std::mutex mutex;
+    std::condition_variable ran;
     bool flag = false;
   };
   struct Entry {
@@ -39,7 +43,6 @@ class CallQueue {
   std::function<void()> wake_;
   std::mutex mutex_;
   std::condition_variable pending_;  // UI thread waits for work
-  std::condition_variable ran_;      // workers wait for their Send
   std::deque<Entry> queue_;
 };
 

@@ -27,8 +27,8 @@ struct Bounds {
 //   CheckBox option1{page, {"option1", {24, 80, 200, 17}, "Start when Windows starts"}};
 // `caption` is the caption of captioned kinds and the initial text of an edit.
 struct Layout {
-  std::string_view name;
-  Bounds bounds;
+  std::string_view name = {};
+  Bounds bounds = {};
   std::string_view caption = {};
 };
 
@@ -128,12 +128,15 @@ class Control : public Component {
   // For forms and notebook pages: explicit owner, optional parent.
   Control(Component* owner, WinControl* parent, std::string name, const Bounds& bounds);
   void Changed(Aspect aspect);
+  // Sets the flag alone, for construction and notebook page switching.
+  void InitVisible(bool visible) { visible_ = visible; }
   // Tells this control and its children that their showing may have changed.
   virtual void ShowingChanged();
   virtual void FontChanged();
   void DropPeer() { peer_.reset(); }
 
  private:
+  friend class WinControl;
   WinControl* parent_;
   Bounds bounds_;
   bool visible_ = true;

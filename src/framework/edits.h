@@ -88,9 +88,9 @@ class UpDown : public Control {
   // else the last written position.
   int Position() const;
   void SetPosition(int position);  // clamped into the range
-  void UserUp();    // one step, starting from Position()
+  // One step from Position(), then OnClick.
+  void UserUp();
   void UserDown();
-  NotifyEvent OnClick;  // after an arrow step
 
  private:
   void Write();

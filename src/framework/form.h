@@ -14,8 +14,8 @@ enum class FormPosition : uint8_t { Designed, ScreenCenter };  // centred at the
 enum class WindowState : uint8_t { Normal, Minimized };
 
 struct FormDesign {
-  std::string_view name;
-  std::string_view caption;
+  std::string_view name = {};
+  std::string_view caption = {};
   int client_width = 0, client_height = 0;
   int left = 0, top = 0;
   bool borderless = false;  // no caption, no border, no title-bar buttons
@@ -70,8 +70,7 @@ class Form : public WinControl {
   // Creates the peers of the form and all its controls that have none yet; done by
   // the first Show() and by Application::Run() for every form.
   void RealizePeers();
-
- protected:
+  // Outer bounds; the client size follows.
   void SetBounds(const Bounds& bounds) override;
 
  private:

@@ -13,16 +13,16 @@ class ImageList;
 class PopupMenu;
 
 struct ListColumn {
-  std::string caption;
+  std::string caption = {};
   int width = 50;
   Alignment alignment = Alignment::Left;
 };
 
 struct ListItem {
-  std::string caption;
-  std::vector<std::string> sub_items;  // column 1 onwards
+  std::string caption = {};
+  std::vector<std::string> sub_items = {};  // column 1 onwards
   int image_index = -1;
-  std::shared_ptr<void> data;  // the row's own record, released with the row
+  std::shared_ptr<void> data = nullptr;  // the row's own record, released with the row
 
   // Text of column c: the caption for 0, else the sub-item (empty when missing).
   const std::string& ColumnText(int column) const;
@@ -84,7 +84,7 @@ class ListView : public Control {
 
  private:
   int Compare(const ListItem& a, const ListItem& b);
-  int SortedPlace(const ListItem& item, int skip);
+  int SortedPlace(const ListItem& item);
   void ItemsChanged();
   std::vector<ListColumn> columns_;
   std::vector<ListItem> items_;
@@ -97,7 +97,7 @@ class ListView : public Control {
 };
 
 struct StatusPanel {
-  std::string text;
+  std::string text = {};
   int width = 50;  // the last panel takes the rest
 };
 

@@ -55,6 +55,7 @@ class MenuItem : public Component {
   bool SetTextProperty(std::string_view property, const std::string& value) override;
 
  private:
+  friend class PopupMenu;
   PopupMenu* menu_;
   std::string caption_;
   bool default_ = false;

@@ -48,6 +48,7 @@ class NotebookPage : public WinControl {
   const std::string& PageName() const { return page_name_; }
 
  private:
+  friend class Notebook;
   std::string page_name_;
 };
 

@@ -19,8 +19,8 @@ class PopupMenu;
 enum class BalloonKind : uint8_t { None = 0, Info = 1, Warning = 2, Error = 3 };
 
 struct Balloon {
-  std::string title;  // at most 63 characters
-  std::string text;   // at most 255 characters
+  std::string title = {};  // at most 63 characters
+  std::string text = {};   // at most 255 characters
   BalloonKind kind = BalloonKind::None;
   int seconds = 0;
 };

@@ -22,6 +22,7 @@ class SimProcesses : public Processes {
   bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) override;
   bool VersionString(const std::string& file, const std::string& key, std::string& value) override;
   bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
+  OsVersion Version() override { return version_; }
 
   // Adds a process; the snapshot lists processes in the order they were added.
   void Add(const SimProcess& process);
@@ -32,6 +33,7 @@ class SimProcesses : public Processes {
   // Version strings of a program file ("ProductName", "CompanyName"...); path without letter case.
   void SetVersionInfo(const std::string& file, const std::map<std::string, std::string>& strings);
   void FailSnapshot(bool fail) { fail_snapshot_ = fail; }
+  void SetVersion(const OsVersion& version) { version_ = version; }  // default: XP (2, 5, 1)
 
   const std::vector<uint32_t>& terminated() const { return terminated_; }
   const std::vector<uint32_t>& terminate_waits() const { return waits_; }
@@ -40,6 +42,7 @@ class SimProcesses : public Processes {
   std::vector<SimProcess> table_;
   std::map<std::string, std::map<std::string, std::string>> versions_;  // lower-case path
   bool fail_snapshot_ = false;
+  OsVersion version_;
   std::vector<uint32_t> terminated_, waits_;
 };
 

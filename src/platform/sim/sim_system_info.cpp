@@ -143,6 +143,7 @@ void SimCpu::Rebase() {
 int32_t SimCpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
   std::lock_guard lock(mutex_);
   queried_.push_back(info_class);
+  if (!available_) return static_cast<int32_t>(0xC0000002);  // as the Windows backend without ntdll's function
   if (auto it = failures_.find(info_class); it != failures_.end()) return it->second;
   Rebase();
   auto* out = static_cast<unsigned char*>(buffer);

@@ -1,0 +1,93 @@
+#include "framework/application.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "framework/backend.h"
+#include "framework/form.h"
+#include "framework/tray_icon.h"
+
+namespace nimbrel::fw {
+namespace {
+Application* g_app = nullptr;
+}
+
+Application& App() {
+  assert(g_app != nullptr && "no Application exists");
+  return *g_app;
+}
+
+bool HasApp() { return g_app != nullptr; }
+
+Application::Application() : Component(nullptr, std::string()) {
+  assert(HasBackend() && "install a framework backend before the Application");
+  g_app = this;
+}
+
+Application::~Application() {
+  // The forms it created die last-created first, while App() is still this.
+  while (!created_.empty()) created_.pop_back();
+  if (g_app == this) g_app = nullptr;
+}
+
+void Application::SetTitle(std::string title) {
+  title_ = std::move(title);
+  CurrentBackend().ApplicationChanged(*this);
+}
+
+std::vector<Form*> Application::Forms() const {
+  std::vector<Form*> forms;
+  for (Component* c : Components())
+    if (auto* form = dynamic_cast<Form*>(c)) forms.push_back(form);
+  return forms;
+}
+
+void Application::Run() {
+  for (Form* form : Forms()) form->RealizePeers();
+  if (show_main_form_ && main_form_ != nullptr) main_form_->Show();
+  CurrentBackend().Run(*this);
+}
+
+void Application::Terminate() {
+  terminated_ = true;
+  CurrentBackend().Quit();
+}
+
+void Application::ProcessMessages() { CurrentBackend().ProcessMessages(); }
+
+void Application::Minimize() {
+  for (TrayIcon* icon : tray_icons_)
+    if (icon->InterceptMinimize()) return;
+  minimized_ = true;
+  if (main_form_ != nullptr) main_form_->SetWindowState(WindowState::Minimized);
+  CurrentBackend().ApplicationChanged(*this);
+}
+
+void Application::Restore() {
+  minimized_ = false;
+  taskbar_button_ = true;
+  if (main_form_ != nullptr) main_form_->SetWindowState(WindowState::Normal);
+  CurrentBackend().ApplicationChanged(*this);
+}
+
+void Application::SetTaskbarButtonVisible(bool visible) {
+  if (visible == taskbar_button_) return;
+  taskbar_button_ = visible;
+  CurrentBackend().ApplicationChanged(*this);
+}
+
+void Application::FormCreated(Form& form) {
+  if (main_form_ == nullptr) main_form_ = &form;
+}
+
+void Application::FormDestroyed(Form& form) {
+  if (main_form_ == &form) main_form_ = nullptr;
+}
+
+void Application::TrayIconCreated(TrayIcon& icon) { tray_icons_.push_back(&icon); }
+
+void Application::TrayIconDestroyed(TrayIcon& icon) {
+  tray_icons_.erase(std::remove(tray_icons_.begin(), tray_icons_.end(), &icon), tray_icons_.end());
+}
+
+}  // namespace nimbrel::fw

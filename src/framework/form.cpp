@@ -1,0 +1,114 @@
+#include "framework/form.h"
+
+#include "framework/application.h"
+
+namespace nimbrel::fw {
+
+Form::Form(const FormDesign& design)
+    : WinControl(&App(), nullptr, std::string(design.name),
+                 Bounds{design.left, design.top, design.client_width, design.client_height}),
+      client_width_(design.client_width),
+      client_height_(design.client_height),
+      borderless_(design.borderless),
+      stay_on_top_(design.stay_on_top),
+      minimize_box_(design.minimize_box),
+      maximize_box_(design.maximize_box),
+      position_(design.position) {
+  InitVisible(false);
+  SetCaption(std::string(design.caption));
+  SetColor(Rgb(240, 240, 240));
+  UpdateOuterSize();
+  App().FormCreated(*this);
+}
+
+Form::~Form() {
+  DropPeer();
+  if (HasApp() && Owner() == &App()) App().FormDestroyed(*this);
+}
+
+void Form::UpdateOuterSize() {
+  const Size frame = CurrentBackend().FrameExtent(borderless_);
+  Control::SetBounds({Left(), Top(), client_width_ + frame.width, client_height_ + frame.height});
+}
+
+void Form::SetBounds(const Bounds& bounds) {
+  const Size frame = CurrentBackend().FrameExtent(borderless_);
+  client_width_ = bounds.width - frame.width;
+  client_height_ = bounds.height - frame.height;
+  Control::SetBounds(bounds);
+}
+
+void Form::SetClientSize(int width, int height) {
+  client_width_ = width;
+  client_height_ = height;
+  UpdateOuterSize();
+}
+
+void Form::SetPosition(int left, int top) { Control::SetBounds({left, top, Width(), Height()}); }
+
+void Form::UserMoved(int left, int top) { SetPosition(left, top); }
+
+void Form::SetStayOnTop(bool on) {
+  if (on == stay_on_top_) return;
+  stay_on_top_ = on;
+  Changed(Aspect::Window);
+}
+
+void Form::SetWindowState(WindowState state) {
+  if (state == window_state_) return;
+  window_state_ = state;
+  Changed(Aspect::Window);
+}
+
+void Form::RealizePeers() { RealizePeer(CurrentBackend()); }
+
+void Form::Show() {
+  if (Visible()) return;
+  RealizePeers();
+  if (!shown_once_ && position_ == FormPosition::ScreenCenter) {
+    Backend& backend = CurrentBackend();
+    SetPosition((backend.ScreenWidth() - Width()) / 2, (backend.ScreenHeight() - Height()) / 2);
+  }
+  shown_once_ = true;
+  InitVisible(true);
+  // The handler runs before the window appears, so it can place and fill it first.
+  if (OnShow) OnShow(*this);
+  ShowingChanged();
+}
+
+void Form::Hide() {
+  if (!Visible()) return;
+  InitVisible(false);
+  ShowingChanged();
+  if (OnHide) OnHide(*this);
+}
+
+void Form::SetVisible(bool visible) {
+  if (visible) {
+    Show();
+  } else {
+    Hide();
+  }
+}
+
+void Form::Close() {
+  bool can_close = true;
+  if (OnCloseQuery) OnCloseQuery(*this, can_close);
+  if (!can_close) return;
+  if (OnClose) OnClose(*this);
+  if (HasApp() && App().MainForm() == this) {
+    App().Terminate();
+  } else {
+    Hide();
+  }
+}
+
+void Form::UserMinimize() {
+  if (HasApp() && App().MainForm() == this) {
+    App().Minimize();
+  } else {
+    SetWindowState(WindowState::Minimized);
+  }
+}
+
+}  // namespace nimbrel::fw

@@ -1,0 +1,138 @@
+#pragma once
+// The Windows implementation of each platform interface: one thin call per operation.
+// Portable code never includes this; it gets the platform through InstallSystemPlatform.
+#include <mutex>
+
+#include "platform/platform.h"
+
+namespace nimbrel::platform::win32 {
+
+class Win32Memory : public Memory {
+ public:
+  Win32Memory();
+  bool GlobalMemoryStatus(MemoryStatus& out) override;
+  void* VirtualAlloc(size_t bytes) override;
+  bool VirtualFree(void* base) override;
+
+ private:
+  void* status_ex_ = nullptr;  // GlobalMemoryStatusEx when kernel32 has it
+};
+
+class Win32Cpu : public CpuCounterSource {
+ public:
+  bool Available() override;
+  int32_t NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) override;
+
+ private:
+  void* function_ = nullptr;  // kept after the first successful lookup
+};
+
+class Win32Locale : public Locale {
+ public:
+  char DecimalSeparator() override;
+  std::string LongTimeFormat() override;
+  std::string FormatLongTime(const LocalTime& t) override;
+  LocalTime Now() override;
+};
+
+class Win32Clock : public Clock {
+ public:
+  Win32Clock();
+  void Sleep(uint32_t milliseconds) override;
+  uint64_t TickCount() override;
+
+ private:
+  void* tick_count64_ = nullptr;  // GetTickCount64 (Vista and later)
+  std::mutex mutex_;              // guards the wrap count of the 32-bit fallback
+  uint32_t last_ = 0;
+  uint64_t wraps_ = 0;
+};
+
+class Win32Clipboard : public Clipboard {
+ public:
+  int CountFormats() override;
+  bool Open() override;
+  bool Close() override;
+  bool Empty() override;
+  uint32_t EnumFormats(uint32_t previous) override;
+  uintptr_t GetData(uint32_t format) override;
+  uint64_t GlobalSize(uintptr_t handle) override;
+};
+
+class Win32Registry : public Registry {
+ public:
+  bool OpenKey(RegRoot root, const std::string& path, bool create, RegKey& key) override;
+  bool OpenKeyReadOnly(RegRoot root, const std::string& path, RegKey& key) override;
+  void CloseKey(RegKey key) override;
+  RegType ValueType(RegKey key, const std::string& name) override;
+  bool ReadDword(RegKey key, const std::string& name, uint32_t& value) override;
+  bool ReadString(RegKey key, const std::string& name, std::string& value) override;
+  bool WriteDword(RegKey key, const std::string& name, uint32_t value) override;
+  bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
+  bool DeleteValue(RegKey key, const std::string& name) override;
+  bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
+};
+
+class Win32FileSystem : public FileSystem {
+ public:
+  bool FileExists(const std::string& path) override;
+  bool DirectoryExists(const std::string& path) override;
+  bool CreateDirectories(const std::string& path) override;
+  std::vector<FindData> FindFiles(const std::string& pattern) override;
+  bool DeleteFile(const std::string& path) override;
+  bool ReadFile(const std::string& path, std::string& contents) override;
+  bool WriteFile(const std::string& path, std::string_view contents) override;
+  bool RenameFile(const std::string& from, const std::string& to) override;
+  std::string ExecutablePath() override;
+};
+
+class Win32Processes : public Processes {
+ public:
+  bool Snapshot(std::vector<ProcessEntry>& out) override;
+  bool ModulePath(uint32_t process_id, std::string& path) override;
+  bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) override;
+  bool VersionString(const std::string& file, const std::string& key, std::string& value) override;
+  bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
+  OsVersion Version() override;
+};
+
+class Win32Shell : public Shell {
+ public:
+  bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool ShowProperties(const std::string& file) override;
+  bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
+  Rect WorkArea() override;
+  int32_t ScreenWidth() override;
+  int32_t ScreenHeight() override;
+  bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) override;
+  void HtmlHelp(const std::string& file, uint32_t command) override;
+  bool FolderPath(SpecialFolder folder, std::string& path) override;
+  uint32_t ExeType(const std::string& file) override;
+  IconHandle ExtractIcon(const std::string& file, uint32_t index) override;
+  IconHandle SmallFileIcon(const std::string& file) override;
+  void DestroyIcon(IconHandle icon) override;
+
+ private:
+  void* html_help_ = nullptr;  // HtmlHelpA of hhctrl.ocx, loaded on first use and kept
+  bool html_help_tried_ = false;
+};
+
+class Win32HotKeys : public HotKeys {
+ public:
+  uint16_t GlobalAddAtom(const std::string& name) override;
+  void GlobalDeleteAtom(uint16_t atom) override;
+  uint16_t GlobalFindAtom(const std::string& name) override;
+  bool Register(int id, uint32_t modifiers, uint32_t virtual_key) override;
+  bool Unregister(int id) override;
+};
+
+class Win32Resources : public Resources {
+ public:
+  bool Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) override;
+};
+
+// The windows set through SetHelpOwnerWindow and SetHotKeyWindow.
+uintptr_t HelpOwnerWindow();
+uintptr_t HotKeyWindow();
+
+}  // namespace nimbrel::platform::win32

@@ -1,0 +1,151 @@
+// Shell services (shell32, the shell link object, hhctrl.ocx), atoms and hotkeys
+// (user32, kernel32), and the program's own resources.
+#include <algorithm>
+#include <vector>
+
+#include "platform/win32/win32_backends.h"
+#include "platform/win32/win32_api.h"
+
+namespace nimbrel::platform::win32 {
+namespace {
+using HtmlHelpAFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
+const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+}  // namespace
+
+bool Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
+  const HINSTANCE rc = ::ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(params), nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(rc) > 32;
+}
+
+bool Win32Shell::ShowProperties(const std::string& file) {
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_INVOKEIDLIST;
+  info.lpVerb = "properties";
+  info.lpFile = file.c_str();
+  info.nShow = SW_SHOW;
+  return ::ShellExecuteExA(&info) != FALSE;
+}
+
+bool Win32Shell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
+  APPBARDATA data{};
+  data.cbSize = sizeof(APPBARDATA);
+  if (!::SHAppBarMessage(ABM_GETTASKBARPOS, &data)) return false;
+  edge = static_cast<TaskbarEdge>(data.uEdge);
+  rect = {data.rc.left, data.rc.top, data.rc.right, data.rc.bottom};
+  return true;
+}
+
+Rect Win32Shell::WorkArea() {
+  RECT rc{};
+  if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0)) return {0, 0, ScreenWidth(), ScreenHeight()};
+  return {rc.left, rc.top, rc.right, rc.bottom};
+}
+
+int32_t Win32Shell::ScreenWidth() { return ::GetSystemMetrics(SM_CXSCREEN); }
+int32_t Win32Shell::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
+
+bool Win32Shell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
+  ComScope com;
+  ComPtr<IShellLinkA> shell_link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, shell_link.out())))
+    return false;
+  ComPtr<IPersistFile> persist;
+  if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
+  WCHAR wide[512] = {};
+  if (::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 512) == 0) return false;
+  if (FAILED(persist->Load(wide, 0 /* STGM_READ */))) return false;
+  char path[250] = {}, arguments[250] = {};
+  if (FAILED(shell_link->GetPath(path, sizeof path, nullptr, SLGP_UNCPRIORITY))) return false;
+  shell_link->GetArguments(arguments, sizeof arguments);
+  path[249] = arguments[249] = '\0';
+  target = path;
+  args = arguments;
+  return true;
+}
+
+void Win32Shell::HtmlHelp(const std::string& file, uint32_t command) {
+  if (!html_help_tried_) {
+    html_help_tried_ = true;
+    // Loaded for the rest of the program's life: help windows live on the library.
+    html_help_ = reinterpret_cast<void*>(GetProc<HtmlHelpAFn>(::LoadLibraryA("hhctrl.ocx"), "HtmlHelpA"));
+  }
+  if (html_help_ == nullptr) return;
+  // Without a file (HH_CLOSE_ALL) the call names no window either.
+  const HWND owner = file.empty() ? nullptr : reinterpret_cast<HWND>(HelpOwnerWindow());
+  reinterpret_cast<HtmlHelpAFn>(html_help_)(owner, OrNull(file), command, 0);
+}
+
+bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
+  char buf[MAX_PATH + 1] = {};
+  bool ok = false;
+  switch (folder) {
+    case SpecialFolder::Startup: ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_STARTUP, FALSE); break;
+    case SpecialFolder::CommonStartup:
+      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_COMMON_STARTUP, FALSE);
+      break;
+    case SpecialFolder::Windows: ok = ::GetWindowsDirectoryA(buf, MAX_PATH) != 0; break;
+    case SpecialFolder::System: ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0; break;
+  }
+  if (!ok || buf[0] == '\0') return false;
+  path = buf;
+  while (path.size() > 3 && path.back() == '\\') path.pop_back();
+  return true;
+}
+
+uint32_t Win32Shell::ExeType(const std::string& file) {
+  SHFILEINFOA info{};
+  return static_cast<uint32_t>(::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
+}
+
+IconHandle Win32Shell::ExtractIcon(const std::string& file, uint32_t index) {
+  const HINSTANCE self = ::GetModuleHandleA(nullptr);
+  // 1 is ExtractIconA's answer for a file that holds no icons: no handle.
+  const HICON icon = ::ExtractIconA(self, file.c_str(), index);
+  if (reinterpret_cast<uintptr_t>(icon) > 1) return reinterpret_cast<IconHandle>(icon);
+  std::vector<char> copy(file.begin(), file.end());
+  copy.resize(std::max<size_t>(copy.size() + 1, MAX_PATH + 1), '\0');  // the call may rewrite the name
+  WORD icon_index = static_cast<WORD>(index);
+  return reinterpret_cast<IconHandle>(::ExtractAssociatedIconA(self, copy.data(), &icon_index));
+}
+
+IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
+  SHFILEINFOA info{};
+  if (!::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON)) return 0;
+  return reinterpret_cast<IconHandle>(info.hIcon);
+}
+
+void Win32Shell::DestroyIcon(IconHandle icon) {
+  if (icon != 0) ::DestroyIcon(reinterpret_cast<HICON>(icon));
+}
+
+// ---- atoms and hotkeys ----
+
+uint16_t Win32HotKeys::GlobalAddAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
+void Win32HotKeys::GlobalDeleteAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
+uint16_t Win32HotKeys::GlobalFindAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
+
+bool Win32HotKeys::Register(int id, uint32_t modifiers, uint32_t virtual_key) {
+  return ::RegisterHotKey(reinterpret_cast<HWND>(HotKeyWindow()), id, modifiers, virtual_key) != FALSE;
+}
+
+bool Win32HotKeys::Unregister(int id) {
+  return ::UnregisterHotKey(reinterpret_cast<HWND>(HotKeyWindow()), id) != FALSE;
+}
+
+// ---- resources ----
+
+bool Win32Resources::Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) {
+  const HMODULE self = ::GetModuleHandleA(nullptr);
+  const HRSRC info = ::FindResourceA(self, name.c_str(), type.c_str());
+  if (info == nullptr) return false;
+  const HGLOBAL loaded = ::LoadResource(self, info);  // module memory: nothing to release
+  if (loaded == nullptr) return false;
+  const void* bytes = ::LockResource(loaded);
+  if (bytes == nullptr) return false;
+  data = bytes;
+  size = ::SizeofResource(self, info);
+  return true;
+}
+
+}  // namespace nimbrel::platform::win32

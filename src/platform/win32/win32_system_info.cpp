@@ -1,0 +1,117 @@
+// Memory, CPU counters, locale and clock over kernel32 and ntdll.
+#include "platform/win32/win32_backends.h"
+#include "platform/win32/win32_api.h"
+
+namespace nimbrel::platform::win32 {
+namespace {
+using GlobalMemoryStatusExFn = BOOL(WINAPI*)(LPMEMORYSTATUSEX);
+using NtQuerySystemInformationFn = LONG(WINAPI*)(ULONG, PVOID, ULONG, PULONG);
+using GetTickCount64Fn = ULONGLONG(WINAPI*)();
+}  // namespace
+
+// ---- memory ----
+
+Win32Memory::Win32Memory()
+    : status_ex_(reinterpret_cast<void*>(
+          GetProc<GlobalMemoryStatusExFn>(::GetModuleHandleA("kernel32.dll"), "GlobalMemoryStatusEx"))) {}
+
+bool Win32Memory::GlobalMemoryStatus(MemoryStatus& out) {
+  // The extended record gives counts beyond 4 GiB; Windows 9x and NT 4 only have the 32-byte one.
+  if (status_ex_ != nullptr) {
+    MEMORYSTATUSEX s{};
+    s.dwLength = sizeof s;
+    if (!reinterpret_cast<GlobalMemoryStatusExFn>(status_ex_)(&s)) return false;
+    out.dwMemoryLoad = s.dwMemoryLoad;
+    out.dwTotalPhys = s.ullTotalPhys;
+    out.dwAvailPhys = s.ullAvailPhys;
+    out.dwTotalPageFile = s.ullTotalPageFile;
+    out.dwAvailPageFile = s.ullAvailPageFile;
+    return true;
+  }
+  MEMORYSTATUS s{};
+  s.dwLength = sizeof s;
+  ::GlobalMemoryStatus(&s);
+  out.dwMemoryLoad = s.dwMemoryLoad;
+  out.dwTotalPhys = s.dwTotalPhys;
+  out.dwAvailPhys = s.dwAvailPhys;
+  out.dwTotalPageFile = s.dwTotalPageFile;
+  out.dwAvailPageFile = s.dwAvailPageFile;
+  return true;
+}
+
+void* Win32Memory::VirtualAlloc(size_t bytes) {
+  return ::VirtualAlloc(nullptr, bytes, MEM_COMMIT, PAGE_READWRITE | PAGE_NOCACHE);
+}
+
+bool Win32Memory::VirtualFree(void* base) { return ::VirtualFree(base, 0, MEM_RELEASE) != FALSE; }
+
+// ---- CPU counters ----
+
+bool Win32Cpu::Available() {
+  if (function_ == nullptr)
+    function_ = reinterpret_cast<void*>(
+        GetProc<NtQuerySystemInformationFn>(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation"));
+  return function_ != nullptr;
+}
+
+int32_t Win32Cpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
+  if (!Available()) return static_cast<int32_t>(0xC0000002);  // STATUS_NOT_IMPLEMENTED
+  return reinterpret_cast<NtQuerySystemInformationFn>(function_)(info_class, buffer, length, nullptr);
+}
+
+// ---- locale ----
+
+namespace {
+std::string LocaleText(LCTYPE type) {
+  char buf[100] = {};
+  const int n = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buf, sizeof buf);
+  return n > 0 ? std::string(buf) : std::string();
+}
+}  // namespace
+
+char Win32Locale::DecimalSeparator() {
+  const std::string s = LocaleText(LOCALE_SDECIMAL);
+  return s.empty() ? '.' : s[0];
+}
+
+std::string Win32Locale::LongTimeFormat() { return LocaleText(LOCALE_STIMEFORMAT); }
+
+std::string Win32Locale::FormatLongTime(const LocalTime& t) {
+  SYSTEMTIME st{};
+  st.wYear = 2000;
+  st.wMonth = 1;
+  st.wDay = 1;
+  st.wHour = static_cast<WORD>(t.hour);
+  st.wMinute = static_cast<WORD>(t.minute);
+  st.wSecond = static_cast<WORD>(t.second);
+  st.wMilliseconds = static_cast<WORD>(t.millisecond);
+  char buf[100] = {};
+  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, sizeof buf);
+  return n > 0 ? std::string(buf) : std::string();
+}
+
+LocalTime Win32Locale::Now() {
+  SYSTEMTIME st{};
+  ::GetLocalTime(&st);
+  return {st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
+}
+
+// ---- clock ----
+
+Win32Clock::Win32Clock()
+    : tick_count64_(reinterpret_cast<void*>(
+          GetProc<GetTickCount64Fn>(::GetModuleHandleA("kernel32.dll"), "GetTickCount64"))) {}
+
+void Win32Clock::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
+
+uint64_t Win32Clock::TickCount() {
+  if (tick_count64_ != nullptr) return reinterpret_cast<GetTickCount64Fn>(tick_count64_)();
+  // XP: count the 49.7-day wraps of the 32-bit counter ourselves.
+  std::lock_guard lock(mutex_);
+  const uint32_t now = ::GetTickCount();
+  if (now < last_) ++wraps_;
+  last_ = now;
+  return (wraps_ << 32) | now;
+}
+
+}  // namespace nimbrel::platform::win32

@@ -1,0 +1,23 @@
+#pragma once
+// The platform contract: cases written once against platform::Platform and run against
+// the simulated backend (native suite) and the Windows backend (Wine suite).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/platform.h"
+
+namespace nimbrel::contract {
+
+// The backend under test, installed. Call once per test: the simulated fixture gives a
+// fresh platform on each call.
+platform::Platform& ContractPlatform();
+// An existing, empty folder of the backend's file system for this test (no trailing backslash).
+std::string ContractTempFolder();
+
+class ContractTest : public ::testing::Test {
+ protected:
+  platform::Platform& p = ContractPlatform();
+};
+
+}  // namespace nimbrel::contract

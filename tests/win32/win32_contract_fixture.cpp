@@ -1,0 +1,52 @@
+// The platform contract against the real Windows platform.
+#include <windows.h>
+
+#include "contract/contract_fixture.h"
+#include "platform/system_platform.h"
+
+namespace nimbrel::contract {
+namespace {
+
+// Removes a folder and everything in it.
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA fd;
+  HANDLE find = ::FindFirstFileA((folder + "\\*").c_str(), &fd);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = fd.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTree(path);
+      } else {
+        ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileA(path.c_str());
+      }
+    } while (::FindNextFileA(find, &fd));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace
+
+platform::Platform& ContractPlatform() { return platform::InstallSystemPlatform(); }
+
+std::string ContractTempFolder() {
+  // One scratch folder, emptied when a new test first asks for it.
+  static const ::testing::TestInfo* owner = nullptr;
+  char temp[MAX_PATH + 1] = {};
+  ::GetTempPathA(MAX_PATH, temp);
+  std::string folder = temp;
+  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
+  folder += "\\NimbrelContract";
+  const ::testing::TestInfo* current = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (current != owner) {
+    owner = current;
+    RemoveTree(folder);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+  }
+  return folder;
+}
+
+}  // namespace nimbrel::contract
