@@ -6,6 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "optimizer/engine.h"
 #include "platform/sim/sim_platform.h"
 
@@ -14,6 +18,15 @@ namespace {
 
 constexpr int32_t kBlocks = 64;
 
+// Every block fresh from the system, as VirtualAlloc gives it: glibc would otherwise
+// raise its mmap threshold after the first free and hand back warm heap pages, which
+// makes figures depend on which benchmark ran first.
+void FreshPagesPerBlock() {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 void SetMegabytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * static_cast<int64_t>(kBlockSize));
   state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlocks,
@@ -21,6 +34,7 @@ void SetMegabytes(benchmark::State& state) {
 }
 
 void BM_EngineRun(benchmark::State& state) {
+  FreshPagesPerBlock();
   platform::SimPlatform& sim = platform::InstallSimPlatform();
   EngineOptions options;
   options.CleanClipboard = false;
@@ -40,6 +54,7 @@ void BM_EngineRun(benchmark::State& state) {
 BENCHMARK(BM_EngineRun)->Unit(benchmark::kMillisecond);
 
 void BM_PlainAllocFillFree(benchmark::State& state) {
+  FreshPagesPerBlock();
   platform::SimPlatform& sim = platform::InstallSimPlatform();
   std::vector<void*> blocks(kBlocks);
   for (auto _ : state) {

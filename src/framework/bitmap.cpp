@@ -1,14 +1,14 @@
 #include "framework/bitmap.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace nimbrel::fw {
 namespace {
 
-constexpr uint32_t Pack(Color c) {
-  return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
-}
+constexpr uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
 
 constexpr Color Unpack(uint32_t p) {
   return Color{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p)};
@@ -56,26 +56,71 @@ void Bitmap::FillRect(int left, int top, int right, int bottom, Color c) {
   right = std::min(right, width_);
   bottom = std::min(bottom, height_);
   if (left >= right || top >= bottom) return;
-  const uint32_t p = Pack(c);
-  for (int y = top; y < bottom; ++y) {
-    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
-    std::fill(row + left, row + right, p);
+  // One row by hand, the others copied: the copy is what the C library makes fast.
+  uint32_t* first = pixels_.data() + static_cast<size_t>(top) * width_ + left;
+  std::fill(first, first + (right - left), Pack(c));
+  const size_t row_bytes = static_cast<size_t>(right - left) * sizeof(uint32_t);
+  for (int y = top + 1; y < bottom; ++y) {
+    std::memcpy(first + static_cast<size_t>(y - top) * width_, first, row_bytes);
   }
   ++version_;
 }
 
 void Bitmap::Line(int x0, int y0, int x1, int y1, Color c) {
+  // The end point is left for the next segment of a polyline, as on the real canvas.
+  if (x0 == x1 && y0 == y1) return;
   const uint32_t p = Pack(c);
+  ++version_;
+  // Grid and flat history lines are the common case: straight runs.
+  if (y0 == y1 || x0 == x1) {
+    const bool horizontal = y0 == y1;
+    const int fixed = horizontal ? y0 : x0;
+    if (fixed < 0 || fixed >= (horizontal ? height_ : width_)) return;
+    const int from = horizontal ? x0 : y0;
+    const int to = horizontal ? x1 : y1;
+    // [from, to) or (to, from], clipped.
+    int first = from < to ? from : to + 1;
+    int last = from < to ? to - 1 : from;
+    first = std::max(first, 0);
+    last = std::min(last, (horizontal ? width_ : height_) - 1);
+    if (first > last) return;
+    if (horizontal) {
+      uint32_t* row = pixels_.data() + static_cast<size_t>(y0) * width_;
+      std::fill(row + first, row + last + 1, p);
+    } else {
+      uint32_t* px = pixels_.data() + static_cast<size_t>(first) * width_ + x0;
+      for (int y = first; y <= last; ++y, px += width_) *px = p;
+    }
+    return;
+  }
+
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
   const int sx = x0 < x1 ? 1 : -1;
   const int sy = y0 < y1 ? 1 : -1;
   int err = dx + dy;
-  // The end point is left for the next segment of a polyline, as on the real canvas.
-  while (x0 != x1 || y0 != y1) {
-    if (x0 >= 0 && y0 >= 0 && x0 < width_ && y0 < height_) {
-      pixels_[static_cast<size_t>(y0) * width_ + x0] = p;
+  auto inside = [this](int x, int y) { return x >= 0 && y >= 0 && x < width_ && y < height_; };
+  if (inside(x0, y0) && inside(x1, y1)) {
+    // Every pixel lies between the two ends: no clipping per pixel.
+    // Each step moves along the longer axis, so the pixel count is known up front.
+    uint32_t* px = pixels_.data() + static_cast<size_t>(y0) * width_ + x0;
+    const ptrdiff_t step_y = static_cast<ptrdiff_t>(sy) * width_;
+    for (int n = std::max(dx, -dy); n > 0; --n) {
+      *px = p;
+      const int e2 = 2 * err;
+      if (e2 >= dy) {
+        err += dy;
+        px += sx;
+      }
+      if (e2 <= dx) {
+        err += dx;
+        px += step_y;
+      }
     }
+    return;
+  }
+  while (x0 != x1 || y0 != y1) {
+    if (inside(x0, y0)) pixels_[static_cast<size_t>(y0) * width_ + x0] = p;
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
@@ -86,7 +131,6 @@ void Bitmap::Line(int x0, int y0, int x1, int y1, Color c) {
       y0 += sy;
     }
   }
-  ++version_;
 }
 
 }  // namespace nimbrel::fw

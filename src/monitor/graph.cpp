@@ -4,9 +4,20 @@ namespace nimbrel::monitor {
 namespace {
 
 void DrawHistory(fw::Bitmap& picture, const History& history, fw::Color color) {
-  // A polyline: each segment leaves its end point to the next one.
-  for (int x = 2; x <= kHistoryLength; ++x) {
-    picture.Line(x - 1, history[x - 2], x, history[x - 1], color);
+  // A polyline through the points (k + 1, entry k). Each segment leaves its end point to
+  // the next one, so a run of equal rows gives the same pixels as one horizontal line.
+  int p = 1;
+  while (p < kHistoryLength) {
+    const int32_t row = history[p - 1];
+    int q = p;
+    while (q < kHistoryLength && history[q] == row) ++q;
+    if (q > p) {
+      picture.Line(p, row, q, row, color);
+      p = q;
+    } else {
+      picture.Line(p, row, p + 1, history[p], color);
+      ++p;
+    }
   }
 }
 

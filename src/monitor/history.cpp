@@ -17,9 +17,7 @@ int32_t RowBelow(int32_t base, double rows) {
 
 }  // namespace
 
-int32_t RamRow(uint32_t memory_load) {
-  return RowBelow(kBottomRow, memory_load / 1.428);
-}
+int32_t RamRow(uint32_t memory_load) { return RowBelow(kBottomRow, memory_load / 1.428); }
 
 bool PageFileRow(const platform::MemoryStatus& status, int32_t& row) {
   if (status.dwTotalPageFile == 0) return false;
@@ -29,9 +27,7 @@ bool PageFileRow(const platform::MemoryStatus& status, int32_t& row) {
   return true;
 }
 
-int32_t CpuRow(double load) {
-  return RowBelow(68, load * 70.0 / 100.0);
-}
+int32_t CpuRow(double load) { return RowBelow(68, load * 70.0 / 100.0); }
 
 int32_t ClampRow(int32_t row) { return std::clamp(row, kTopClampRow, kBottomRow); }
 

@@ -65,8 +65,10 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
     return result;
   }
   histories_.PageFileHistory[kNewest] = ClampRow(page_row);
-  const double available_share = static_cast<double>(status.dwAvailPageFile) / static_cast<double>(status.dwTotalPageFile);
-  result.PageFile = Figures(100 - RoundHalfEven(available_share * 100.0), status.dwTotalPageFile, status.dwAvailPageFile);
+  const double available_share =
+      static_cast<double>(status.dwAvailPageFile) / static_cast<double>(status.dwTotalPageFile);
+  result.PageFile =
+      Figures(100 - RoundHalfEven(available_share * 100.0), status.dwTotalPageFile, status.dwAvailPageFile);
 
   histories_.CpuHistory[kNewest] = ClampRow(CpuRow(load));
   const int64_t cpu = RoundHalfEven(load);
@@ -76,8 +78,8 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
   // Guarded on its own: a clipboard held by another program skips only this part.
   if (int64_t size = 0; MeasureClipboard(platform_.clipboard, size)) {
     state_.ClipboardEmpty = size == 0;
-    result.Clipboard = ClipboardFigures{size, FormatByteSize(size, false, platform_.locale.DecimalSeparator()),
-                                        !state_.ClipboardEmpty};
+    result.Clipboard = ClipboardFigures{
+        size, FormatByteSize(size, false, platform_.locale.DecimalSeparator()), !state_.ClipboardEmpty};
   }
 
   DrawGraph(scope, histories_);

@@ -43,13 +43,13 @@ struct ClipboardFigures {
 // (or, for the clipboard, could not be read) and keeps what it showed before.
 struct TickResult {
   TickStop Stop = TickStop::None;
-  std::optional<MemoryFigures> Ram;       // `uRAM1`/`uRAM2`, `RAMTotal`/`RAMFree`/`RAMUsed`
-  std::optional<int> TrayImage;           // index into `Indicators`
+  std::optional<MemoryFigures> Ram;  // `uRAM1`/`uRAM2`, `RAMTotal`/`RAMFree`/`RAMUsed`
+  std::optional<int> TrayImage;      // index into `Indicators`
   std::optional<std::string> TrayHint;
   std::optional<MemoryFigures> PageFile;  // `uPAG1`/`uPAG2`, `PagTotal`/`PagFree`/`PagUsed`
   std::optional<int32_t> CpuGauge;        // `uCPU1`/`uCPU2`
   std::optional<ClipboardFigures> Clipboard;
-  bool GraphRedrawn = false;              // `Scope` needs repainting
+  bool GraphRedrawn = false;  // `Scope` needs repainting
 };
 
 class IndicatorsModel {

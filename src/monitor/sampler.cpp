@@ -43,11 +43,14 @@ bool ReadCpuCounters(platform::CpuCounterSource& source, CpuCounters& out) {
   alignas(8) unsigned char basic[kBasicInformationSize] = {};
   alignas(8) unsigned char time_of_day[kTimeOfDayInformationSize] = {};
   alignas(8) unsigned char performance[kPerformanceInformationSize] = {};
-  if (source.NtQuerySystemInformation(platform::kSystemBasicInformation, basic, sizeof basic) != 0) return false;
-  if (source.NtQuerySystemInformation(platform::kSystemTimeOfDayInformation, time_of_day, sizeof time_of_day) != 0) {
+  if (source.NtQuerySystemInformation(platform::kSystemBasicInformation, basic, sizeof basic) != 0)
+    return false;
+  if (source.NtQuerySystemInformation(platform::kSystemTimeOfDayInformation, time_of_day,
+                                      sizeof time_of_day) != 0) {
     return false;
   }
-  if (source.NtQuerySystemInformation(platform::kSystemPerformanceInformation, performance, sizeof performance) != 0) {
+  if (source.NtQuerySystemInformation(platform::kSystemPerformanceInformation, performance,
+                                      sizeof performance) != 0) {
     return false;
   }
   out.ProcessorCount = basic[40];

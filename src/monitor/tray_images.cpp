@@ -38,7 +38,8 @@ fw::Bitmap MakeIndicatorImage(int level) {
   image.Line(right, top, right, bottom + 1, kIndicatorLight);
   image.Line(left, bottom, right, bottom, kIndicatorLight);
 
-  const int filled_from = kIndicatorInteriorTop + kIndicatorInteriorHeight - std::clamp(level, 0, kIndicatorInteriorHeight);
+  const int filled_from =
+      kIndicatorInteriorTop + kIndicatorInteriorHeight - std::clamp(level, 0, kIndicatorInteriorHeight);
   for (int y = kIndicatorInteriorTop; y < bottom; ++y) {
     for (int x = kIndicatorInteriorLeft; x < right; ++x) {
       fw::Color c = kIndicatorLevel;

@@ -24,6 +24,11 @@ struct FindData {
   uint64_t size = 0;
 };
 
+// <windows.h> turns DeleteFile into DeleteFileA: keep this interface's own name whatever
+// came before. Windows code that calls it includes platform/win32/win32_api.h instead.
+#pragma push_macro("DeleteFile")
+#undef DeleteFile
+
 // Paths are Windows paths ("C:\\dir\\file.ext"); names compare without letter case.
 class FileSystem {
  public:
@@ -46,3 +51,5 @@ class FileSystem {
 };
 
 }  // namespace nimbrel::platform
+
+#pragma pop_macro("DeleteFile")

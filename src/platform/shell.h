@@ -3,6 +3,17 @@
 #include <cstdint>
 #include <string>
 
+// <windows.h> and <htmlhelp.h> rename some of these operations (ExtractIcon to ExtractIconA...):
+// keep this interface's own names. Windows code includes platform/win32/win32_api.h instead.
+#pragma push_macro("ExtractIcon")
+#undef ExtractIcon
+#pragma push_macro("GlobalAddAtom")
+#undef GlobalAddAtom
+#pragma push_macro("GlobalFindAtom")
+#undef GlobalFindAtom
+#pragma push_macro("HtmlHelp")
+#undef HtmlHelp
+
 namespace nimbrel::platform {
 
 struct Rect {
@@ -62,3 +73,8 @@ class Resources {
 };
 
 }  // namespace nimbrel::platform
+
+#pragma pop_macro("ExtractIcon")
+#pragma pop_macro("GlobalAddAtom")
+#pragma pop_macro("GlobalFindAtom")
+#pragma pop_macro("HtmlHelp")

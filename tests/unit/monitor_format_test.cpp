@@ -40,7 +40,7 @@ TEST(FormatByteSize, Table) {
       {5000, false, ',', "    4,88 KB"},
       {1536, true, ',', "2 KB"},
       {123456789, false, ',', "  117,74 MB"},
-      {1152, false, '.', "    1.12 KB"},  // exactly 1.125: the tie goes to the even digit
+      {1152, false, '.', "    1.12 KB"},              // exactly 1.125: the tie goes to the even digit
       {-52428800, false, ',', "-52428800,00 Bytes"},  // wider than the field: not cut
       {17179869184, false, '.', "   16.00 GB"},
   };
@@ -55,9 +55,21 @@ TEST(RoundHalfEven, HalvesGoToEvenAndExtremesSaturate) {
     double x;
     int64_t rounded;
   } cases[] = {
-      {0.5, 0},     {1.5, 2},     {2.5, 2},   {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {10.5, 10}, {10.7, 11},
-      {11.5, 12},   {100.5, 100}, {0.49999999999999994, 0},          {-7.3, -7}, {1e30, INT64_MAX},
-      {-1e30, INT64_MIN},         {std::nan(""), 0},
+      {0.5, 0},
+      {1.5, 2},
+      {2.5, 2},
+      {-0.5, 0},
+      {-1.5, -2},
+      {-2.5, -2},
+      {10.5, 10},
+      {10.7, 11},
+      {11.5, 12},
+      {100.5, 100},
+      {0.49999999999999994, 0},
+      {-7.3, -7},
+      {1e30, INT64_MAX},
+      {-1e30, INT64_MIN},
+      {std::nan(""), 0},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfEven(c.x), c.rounded) << c.x;
 }

@@ -1,7 +1,9 @@
 // The picture the graph is drawn on, and the graph's pixels for known histories.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/bitmap.h"
@@ -36,8 +38,8 @@ std::vector<std::string> Region(const fw::Bitmap& b, int x0, int y0, int x1, int
 
 TEST(Bitmap, FillAndLineExcludeTheirFarEdgeAndClip) {
   fw::Bitmap b(8, 6, kGraphBackground);
-  b.FillRect(1, 1, 4, 3, kRed);      // x 1..3, y 1..2
-  b.FillRect(6, 4, 100, 100, kRed);  // clipped to x 6..7, y 4..5
+  b.FillRect(1, 1, 4, 3, kRed);        // x 1..3, y 1..2
+  b.FillRect(6, 4, 100, 100, kRed);    // clipped to x 6..7, y 4..5
   b.FillRect(5, 5, 2, 2, kGraphGrid);  // inverted: nothing
   EXPECT_EQ(Region(b, 0, 0, 7, 5), (std::vector<std::string>{
                                        "........",
@@ -49,11 +51,11 @@ TEST(Bitmap, FillAndLineExcludeTheirFarEdgeAndClip) {
                                    }));
 
   fw::Bitmap l(8, 6, kGraphBackground);
-  l.Line(0, 0, 4, 0, kGraphRam);     // end point (4, 0) left out
-  l.Line(7, 5, 7, 1, kGraphCpu);     // upwards, (7, 1) left out
-  l.Line(0, 1, 4, 5, kGraphGrid);    // diagonal, (4, 5) left out
+  l.Line(0, 0, 4, 0, kGraphRam);        // end point (4, 0) left out
+  l.Line(7, 5, 7, 1, kGraphCpu);        // upwards, (7, 1) left out
+  l.Line(0, 1, 4, 5, kGraphGrid);       // diagonal, (4, 5) left out
   l.Line(-3, 3, 3, 3, kGraphPageFile);  // starts outside
-  l.Line(5, 2, 5, 2, kRed);          // zero length: nothing
+  l.Line(5, 2, 5, 2, kRed);             // zero length: nothing
   EXPECT_EQ(Region(l, 0, 0, 7, 5), (std::vector<std::string>{
                                        "RRRR....",
                                        "#.......",
@@ -64,6 +66,31 @@ TEST(Bitmap, FillAndLineExcludeTheirFarEdgeAndClip) {
                                    }));
   EXPECT_EQ(l.Pixel(-1, 0), fw::Rgb(0, 0, 0));
   EXPECT_EQ(l.Pixel(8, 0), fw::Rgb(0, 0, 0));
+}
+
+TEST(Bitmap, LineIsTheTextbookBresenhamClipped) {
+  uint32_t seed = 99;
+  auto next = [&seed](int lo, int hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + static_cast<int>((seed >> 16) % static_cast<uint32_t>(hi - lo + 1));
+  };
+  for (int i = 0; i < 500; ++i) {
+    const int x0 = next(-5, 24), y0 = next(-5, 16), x1 = next(-5, 24), y1 = next(-5, 16);
+    fw::Bitmap got(20, 12, kGraphBackground);
+    got.Line(x0, y0, x1, y1, kRed);
+    fw::Bitmap want(20, 12, kGraphBackground);
+    // Error-term form, every step, end point left out.
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    int err = dx + dy, x = x0, y = y0;
+    while (x != x1 || y != y1) {
+      want.SetPixel(x, y, kRed);
+      const int e2 = 2 * err;
+      if (e2 >= dy) err += dy, x += sx;
+      if (e2 <= dx) err += dx, y += sy;
+    }
+    ASSERT_EQ(got.Pixels(), want.Pixels()) << x0 << "," << y0 << " -> " << x1 << "," << y1;
+  }
 }
 
 TEST(Bitmap, OpaqueMaskAndVersion) {
@@ -142,6 +169,44 @@ TEST(DrawGraph, KnownHistories) {
   EXPECT_EQ(scope.Pixel(236, 28), kGraphRam);
   EXPECT_NE(scope.Pixel(236, 20), kGraphRam);
   EXPECT_EQ(scope.Pixel(235, 33), kGraphRam);
+}
+
+// The drawing steps done literally, one Line per segment, for comparison.
+fw::Bitmap DrawnStepByStep(const Histories& h) {
+  fw::Bitmap b(kGraphWidth, kGraphHeight, kRed);
+  b.FillRect(1, 1, 237, 70, kGraphBackground);
+  for (int y = 0; y <= 70; y += 5) b.Line(0, y, 237, y, kGraphGrid);
+  for (int x = 0; x <= 235; x += 5) b.Line(x, 0, x, 70, kGraphGrid);
+  for (const auto& [history, color] :
+       {std::pair{&h.CpuHistory, kGraphCpu}, std::pair{&h.PageFileHistory, kGraphPageFile},
+        std::pair{&h.RamHistory, kGraphRam}}) {
+    for (int x = 2; x <= 237; ++x) b.Line(x - 1, (*history)[x - 2], x, (*history)[x - 1], color);
+  }
+  return b;
+}
+
+TEST(DrawGraph, SameAsTheSegmentBySegmentPolyline) {
+  uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<uint32_t>(range));
+  };
+  for (int round = 0; round < 20; ++round) {
+    Histories h;
+    // Long flat runs, jumps, and start values outside 1 ... 70.
+    int32_t ram = 35, page = 50, cpu = 68;
+    for (int i = 0; i < kHistoryLength; ++i) {
+      if (next(4) == 0) ram = next(73) - 1;
+      if (next(3) == 0) page = next(71);
+      if (next(2) == 0) cpu = 1 + next(70);
+      h.RamHistory[i] = ram;
+      h.PageFileHistory[i] = page;
+      h.CpuHistory[i] = cpu;
+    }
+    fw::Bitmap scope(kGraphWidth, kGraphHeight, kRed);
+    DrawGraph(scope, h);
+    ASSERT_EQ(scope.Pixels(), DrawnStepByStep(h).Pixels()) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ TEST(HistoryRows, NewSamplesTable) {
     double load;
     int32_t row, clamped;
   } cpu[] = {
-      {0.5, 68, 68},     {5, 64, 64},  // 3.5 rows go to 4
-      {15, 58, 58},                    // 10.5 rows go to 10
-      {50.5, 33, 33},    {100.5, -2, 1}, {150.5, -37, 1}, {-99.5, 138, 70},
+      {0.5, 68, 68},  {5, 64, 64},  // 3.5 rows go to 4
+      {15, 58, 58},                 // 10.5 rows go to 10
+      {50.5, 33, 33}, {100.5, -2, 1}, {150.5, -37, 1}, {-99.5, 138, 70},
   };
   for (const auto& c : cpu) {
     EXPECT_EQ(CpuRow(c.load), c.row) << c.load;
@@ -89,8 +89,11 @@ TEST(HistoryRows, NewSamplesTable) {
   const struct {
     uint64_t total, available;
     int32_t row;
-  } page[] = {{1000, 500, 35}, {1000, 1000, 70}, {1000, 0, 0}, {1000, 2000, 140},
-                 {17179869184, 4294967296, 18}};  // 52.5 rows used go to the even 52
+  } page[] = {{1000, 500, 35},
+              {1000, 1000, 70},
+              {1000, 0, 0},
+              {1000, 2000, 140},
+              {17179869184, 4294967296, 18}};  // 52.5 rows used go to the even 52
   for (const auto& c : page) {
     platform::MemoryStatus status;
     status.dwTotalPageFile = c.total;
@@ -132,7 +135,8 @@ TEST(TrayImageIndex, Table) {
   const struct {
     uint32_t load;
     int image;
-  } cases[] = {{0, 0}, {6, 0}, {7, 1}, {9, 1}, {10, 2}, {19, 2}, {20, 3}, {45, 5}, {89, 9}, {99, 10}, {100, 11}, {250, 11}};
+  } cases[] = {{0, 0},  {6, 0},  {7, 1},  {9, 1},   {10, 2},   {19, 2},
+               {20, 3}, {45, 5}, {89, 9}, {99, 10}, {100, 11}, {250, 11}};
   for (const auto& c : cases) EXPECT_EQ(TrayImageIndex(c.load), c.image) << c.load;
 }
 
@@ -185,9 +189,9 @@ TEST(IntervalEdit, TextToInterval) {
     const char* text;
     std::optional<uint32_t> interval;
   } cases[] = {
-      {"0", 500u},        {"00", 500u},    {"5", 5000u},    {"60", 60000u},
-      {"99", 99000u},     {"", std::nullopt}, {"5a", std::nullopt}, {"-5", std::nullopt},
-      {"99999999999", std::nullopt},  // beyond 32 bits
+      {"0", 500u},          {"00", 500u},         {"5", 5000u},
+      {"60", 60000u},       {"99", 99000u},       {"", std::nullopt},
+      {"5a", std::nullopt}, {"-5", std::nullopt}, {"99999999999", std::nullopt},  // beyond 32 bits
   };
   for (const auto& c : cases) EXPECT_EQ(IntervalForText(c.text), c.interval) << '"' << c.text << '"';
 }

@@ -60,11 +60,11 @@ TEST_F(SamplerTest, ClipboardSizes) {
   ASSERT_TRUE(MeasureClipboard(size));
   EXPECT_EQ(size, 0);
 
-  sim.clipboard.SetFormat(1, 100);                          // text
+  sim.clipboard.SetFormat(1, 100);                            // text
   sim.clipboard.SetFormat(2, 999999, ClipData::OtherHandle);  // bitmap: adds 0
-  sim.clipboard.SetFormat(13, 250);                         // unicode text
-  sim.clipboard.SetFormat(14, 777, ClipData::NoHandle);     // rendered on demand, no handle
-  sim.clipboard.SetFormat(49161, int64_t{5} << 32);         // beyond 32 bits
+  sim.clipboard.SetFormat(13, 250);                           // unicode text
+  sim.clipboard.SetFormat(14, 777, ClipData::NoHandle);       // rendered on demand, no handle
+  sim.clipboard.SetFormat(49161, int64_t{5} << 32);           // beyond 32 bits
   ASSERT_TRUE(MeasureClipboard(size));
   EXPECT_EQ(size, 350 + (int64_t{5} << 32));
   EXPECT_EQ(sim.clipboard.open_calls(), 2 * 5);

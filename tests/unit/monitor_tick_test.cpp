@@ -59,6 +59,7 @@ TEST_F(TickTest, FiguresAndRows) {
     int32_t cpu_gauge, cpu_usage;
     int32_t ram_row, page_row, cpu_row;
   } cases[] = {
+      // clang-format off
       {"typical", Status(45, kGiB, 512 * kMiB, 2 * kGiB, 1536 * kMiB), 1, 0.9,  //
        45, "1024 MB", "512 MB", "512 MB", 5, "Physical memory:  45% used (512 MB free)",  //
        25, "2 GB", "2 GB", "512 MB",  // 1.5 GB shows as the even 2 GB
@@ -74,6 +75,7 @@ TEST_F(TickTest, FiguresAndRows) {
        0, "40 GB", "40 GB", "0 Bytes",  //
        0, 0,                            //
        66, 70, 68},                     // an idle processor draws two rows above the edge
+      // clang-format on
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -158,7 +160,8 @@ TEST_F(TickTest, CounterFailuresOnlyShiftTheHistories) {
   } cases[] = {
       {"time-of-day query refused", [](platform::SimPlatform& s) { s.cpu.FailClass(3, kStatusAccessDenied); },
        TickStop::CpuCounters},
-      {"function missing", [](platform::SimPlatform& s) { s.cpu.SetAvailable(false); }, TickStop::CpuCounters},
+      {"function missing", [](platform::SimPlatform& s) { s.cpu.SetAvailable(false); },
+       TickStop::CpuCounters},
       {"zero time span", [](platform::SimPlatform&) {}, TickStop::CpuLoad},
   };
   for (const auto& c : cases) {

@@ -52,7 +52,7 @@ TEST_F(WorkerRunControl, LessMemoryAfterTheRunGivesANegativeFreedFigure) {
   run.CStartClick();
   world.memory().SetStatus({.dwTotalPhys = kTotal512, .dwAvailPhys = 104857600});
   FinishRun();
-  EXPECT_EQ(owind.mFre.Caption(), "-100 MB");
+  EXPECT_EQ(owind.mFre.Caption(), "-104857600 Bytes") << "a negative count is not scaled";
   EXPECT_FALSE(owind.Visible()) << "report not ticked";
 }
 
@@ -191,6 +191,7 @@ TEST_F(WorkerRunControl, PacedRunSleepsElevenMsPerBlock) {
   main.CheckBox3.SetChecked(false);
   options.SmartOptimization = true;
   options.CheckCpuUsage = true;
+  main.MemoryBar.SetPosition(15000000);
   run.CStartClick();  // 14 blocks
   FinishRun();
   uint64_t slept = 0;

@@ -171,7 +171,9 @@ TEST_F(WorkerWindows, SystemCloseDuringARunIsHeldBackAndTheRunGoesOn) {
   EXPECT_TRUE(pwind.Visible());
   backend.Advance(1000);  // bar hand-overs run meanwhile, so the worker may even be done
   EXPECT_FALSE(pwind.Visible());
-  if (WorkerAlive) EXPECT_FALSE(owind.Visible()) << "the worker still exists";
+  if (WorkerAlive) {
+    EXPECT_FALSE(owind.Visible()) << "the worker still exists";
+  }
   FinishRun();
   EXPECT_EQ(counting.claims, 256) << "not aborted";
   EXPECT_TRUE(owind.Visible()) << "the completion step shows the report";

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "platform/sim/sim_platform.h"
 
@@ -121,7 +122,8 @@ TEST(SimCpu, FaultsPerClassShortBuffersAndAbsence) {
   uint8_t buf[312];
   sim.cpu.FailClass(kSystemTimeOfDayInformation, static_cast<int32_t>(0xC0000001));
   EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemBasicInformation, buf, 44), 0);
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, buf, 32), static_cast<int32_t>(0xC0000001));
+  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, buf, 32),
+            static_cast<int32_t>(0xC0000001));
   sim.cpu.FailClass(kSystemTimeOfDayInformation, 0);
   EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, buf, 32), 0);
   EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemPerformanceInformation, buf, 100),
@@ -148,14 +150,10 @@ TEST(SimLocale, TimePictures) {
     LocalTime time;
     const char* expected;
   } cases[] = {
-      {"HH:mm:ss", {9, 5, 7, 0}, "09:05:07"},
-      {"H:m:s", {9, 5, 7, 0}, "9:5:7"},
-      {"h:mm:ss tt", {0, 30, 0, 0}, "12:30:00 AM"},
-      {"hh:mm:ss tt", {13, 1, 59, 0}, "01:01:59 PM"},
-      {"h:mm t", {12, 0, 0, 0}, "12:00 P"},
-      {"HH'h'mm", {23, 45, 0, 0}, "23h45"},
-      {"HH 'o''clock'", {7, 0, 0, 0}, "07 o'clock"},
-      {"HH.mm.ss", {10, 20, 30, 0}, "10.20.30"},
+      {"HH:mm:ss", {9, 5, 7, 0}, "09:05:07"},        {"H:m:s", {9, 5, 7, 0}, "9:5:7"},
+      {"h:mm:ss tt", {0, 30, 0, 0}, "12:30:00 AM"},  {"hh:mm:ss tt", {13, 1, 59, 0}, "01:01:59 PM"},
+      {"h:mm t", {12, 0, 0, 0}, "12:00 P"},          {"HH'h'mm", {23, 45, 0, 0}, "23h45"},
+      {"HH 'o''clock'", {7, 0, 0, 0}, "07 o'clock"}, {"HH.mm.ss", {10, 20, 30, 0}, "10.20.30"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FormatTimePicture(c.picture, c.time, "AM", "PM"), c.expected) << c.picture;
@@ -183,7 +181,8 @@ TEST(SimClipboard, HeldByAnotherProgramAndHandleKinds) {
   ASSERT_TRUE(clip.Open());
   uint64_t total = 0;
   int seen = 0;
-  for (uint32_t f = clip.EnumFormats(0); f != 0; f = clip.EnumFormats(f), ++seen) total += clip.GlobalSize(clip.GetData(f));
+  for (uint32_t f = clip.EnumFormats(0); f != 0; f = clip.EnumFormats(f), ++seen)
+    total += clip.GlobalSize(clip.GetData(f));
   EXPECT_EQ(seen, 3);
   EXPECT_EQ(total, 120u);
   EXPECT_NE(clip.GetData(2), 0u);
@@ -209,15 +208,18 @@ class SimRegistryTest : public ::testing::Test {
 };
 
 TEST_F(SimRegistryTest, ReadOnlyAndDeniedKeys) {
-  sim.registry.SetDword(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Agent", 1);
+  sim.registry.SetDword(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", "Agent",
+                        1);
   sim.registry.SetKeyAccess(RegRoot::LocalMachine, "", KeyAccess::ReadOnly);
   RegKey key = 0;
-  EXPECT_FALSE(reg.OpenKey(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false, key));
+  EXPECT_FALSE(
+      reg.OpenKey(RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\Run", false, key));
   EXPECT_EQ(key, 0u);
   EXPECT_FALSE(reg.OpenKey(RegRoot::LocalMachine, "SYSTEM\\New", true, key));
   EXPECT_FALSE(sim.registry.KeyExists(RegRoot::LocalMachine, "SYSTEM\\New"));
   EXPECT_FALSE(reg.WriteDword(0, "x", 1)) << "writing into a key that could not be opened fails";
-  ASSERT_TRUE(reg.OpenKeyReadOnly(RegRoot::LocalMachine, "software\\microsoft\\windows\\currentversion\\run", key));
+  ASSERT_TRUE(
+      reg.OpenKeyReadOnly(RegRoot::LocalMachine, "software\\microsoft\\windows\\currentversion\\run", key));
   uint32_t v = 0;
   EXPECT_TRUE(reg.ReadDword(key, "AGENT", v));
   EXPECT_FALSE(reg.WriteDword(key, "Agent", 2));
@@ -230,7 +232,8 @@ TEST_F(SimRegistryTest, ReadOnlyAndDeniedKeys) {
                             KeyAccess::Deny);
   EXPECT_TRUE(reg.OpenKey(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows", false, key));
   reg.CloseKey(key);
-  EXPECT_FALSE(reg.OpenKeyReadOnly(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", key));
+  EXPECT_FALSE(
+      reg.OpenKeyReadOnly(RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run", key));
   EXPECT_EQ(sim.registry.open_keys(), 0);
   EXPECT_EQ(sim.registry.invalid_closes(), 0);
 }
@@ -250,7 +253,8 @@ TEST_F(SimRegistryTest, RefusedWritesAndTypes) {
   EXPECT_TRUE(reg.WriteString(key, "Hotkey", "Ctrl+Alt+O"));
 
   sim.registry.SetString(RegRoot::CurrentUser, "Software\\Korvath\\Nimbrel", "Tray icon", "1");
-  sim.registry.SetString(RegRoot::CurrentUser, "Software\\Korvath\\Nimbrel", "Path", "%WINDIR%", RegType::ExpandString);
+  sim.registry.SetString(RegRoot::CurrentUser, "Software\\Korvath\\Nimbrel", "Path", "%WINDIR%",
+                         RegType::ExpandString);
   sim.registry.SetOther(RegRoot::CurrentUser, "Software\\Korvath\\Nimbrel", "Blob", "\x01\x02");
   uint32_t n = 0;
   std::string s;
@@ -291,7 +295,8 @@ TEST_F(SimFilesTest, WriteFaults) {
   sim.files.FailWritesUnder("C:\\Program Files\\Nimbrel\\Language");
   EXPECT_FALSE(fs.WriteFile("C:\\Program Files\\Nimbrel\\Language\\English.lng", "x"));
   EXPECT_FALSE(fs.FileExists("C:\\Program Files\\Nimbrel\\Language\\English.lng"));
-  EXPECT_TRUE(fs.WriteFile("C:\\Program Files\\Nimbrel\\Languages.txt", "x")) << "a prefix is a folder, not text";
+  EXPECT_TRUE(fs.WriteFile("C:\\Program Files\\Nimbrel\\Languages.txt", "x"))
+      << "a prefix is a folder, not text";
 
   sim.files.ClearFaults();
   sim.files.SetShortWriteLimit(3);
@@ -424,6 +429,46 @@ TEST(SimPlatform, InstallReplacesTheCurrentPlatform) {
   SimPlatform& second = InstallSimPlatform();
   EXPECT_EQ(&Current(), &second.platform());
   EXPECT_EQ(second.clock.sleeps().size(), 0u);
+}
+
+}  // namespace
+}  // namespace nimbrel::platform
+
+namespace nimbrel::platform {
+namespace {
+
+// The optimization worker claims memory, sleeps and empties the clipboard on its own
+// thread while the user-interface thread reads figures (run under ThreadSanitizer).
+TEST(SimPlatform, WorkerThreadSharesMemoryClockAndClipboard) {
+  SimPlatform sim;
+  sim.clipboard.SetFormat(1, 10);
+  std::thread worker([&] {
+    Platform& p = sim.platform();
+    if (p.clipboard.Open()) {
+      p.clipboard.Empty();
+      p.clipboard.Close();
+    }
+    std::vector<void*> blocks;
+    for (int i = 0; i < 64; ++i) {
+      p.clock.Sleep(9);
+      blocks.push_back(p.memory.VirtualAlloc(4096));
+    }
+    for (void* b : blocks) p.memory.VirtualFree(b);
+  });
+  uint64_t last_tick = 0;
+  for (int i = 0; i < 200; ++i) {
+    MemoryStatus s;
+    sim.platform().memory.GlobalMemoryStatus(s);
+    const uint64_t tick = sim.platform().clock.TickCount();
+    EXPECT_GE(tick, last_tick);
+    last_tick = tick;
+    sim.memory.LiveBlocks();
+    sim.platform().clipboard.CountFormats();
+  }
+  worker.join();
+  EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
+  EXPECT_EQ(sim.clock.sleeps().size(), 64u);
+  EXPECT_EQ(sim.clipboard.CountFormats(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The clipboard backend against real clipboard data and a second holder, which the
 // shared contract cannot set up (it has no way to put data on the clipboard).
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include <thread>
 
 #include "platform/system_platform.h"
+#include "platform/win32/win32_api.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -17,7 +16,8 @@ namespace {
 // a window cannot take data.
 class OwnerWindow {
  public:
-  OwnerWindow() : hwnd_(::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
+  OwnerWindow()
+      : hwnd_(::CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)) {}
   ~OwnerWindow() {
     if (hwnd_) ::DestroyWindow(hwnd_);
   }
@@ -65,7 +65,8 @@ TEST_F(Win32Clipboard, TextIsMeasuredThroughTheInterface) {
   }
   clip.Close();
   EXPECT_EQ(formats.count(CF_TEXT), 1u);
-  EXPECT_EQ(static_cast<int>(formats.size()), clip.CountFormats()) << "the count includes synthesized formats";
+  EXPECT_EQ(static_cast<int>(formats.size()), clip.CountFormats())
+      << "the count includes synthesized formats";
   EXPECT_GE(text_size, 18u);
 
   ASSERT_TRUE(clip.Open());

@@ -1,8 +1,7 @@
 // The platform contract against the real Windows platform.
-#include <windows.h>
-
 #include "contract/contract_fixture.h"
 #include "platform/system_platform.h"
+#include "platform/win32/win32_api.h"
 
 namespace nimbrel::contract {
 namespace {

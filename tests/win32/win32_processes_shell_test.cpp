@@ -1,15 +1,12 @@
 // Windows-only cases of the process and shell backends: things the simulated platform
 // only records (a real child process, version resources, shortcut files, icons).
-#include <windows.h>
-#include <objbase.h>
-#include <shlobj.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "contract/contract_fixture.h"
 #include "platform/system_platform.h"
+#include "platform/win32/win32_api.h"
 
 namespace nimbrel::platform {
 namespace {
@@ -27,7 +24,8 @@ TEST(Win32Processes, OwnProcessIsListedAndReadable) {
   const uint32_t self = ::GetCurrentProcessId();
   std::vector<ProcessEntry> list;
   ASSERT_TRUE(p.processes.Snapshot(list));
-  auto it = std::find_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.process_id == self; });
+  auto it =
+      std::find_if(list.begin(), list.end(), [&](const ProcessEntry& e) { return e.process_id == self; });
   ASSERT_NE(it, list.end());
   EXPECT_NE(it->exe_file.find("nimbrel_win32_tests"), std::string::npos) << it->exe_file;
   EXPECT_GE(it->threads, 1u);
@@ -47,8 +45,8 @@ TEST(Win32Processes, TerminatesAChild) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
   std::string exe = p.files.ExecutablePath();
-  ASSERT_TRUE(::CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                               &si, &pi));
+  ASSERT_TRUE(::CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                               nullptr, &si, &pi));
   EXPECT_TRUE(p.processes.Terminate(pi.dwProcessId, 5000));
   EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "ended within the wait";
   DWORD code = 0;

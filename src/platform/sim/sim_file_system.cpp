@@ -129,7 +129,8 @@ std::vector<FindData> SimFileSystem::FindFiles(const std::string& pattern) {
     const std::string name = entry.path.substr(folder.size() + 1);
     if (simtext::WildcardMatch(name_pattern, name)) matches.push_back(&entry);
   }
-  std::sort(matches.begin(), matches.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
+  std::sort(matches.begin(), matches.end(),
+            [](const Entry* a, const Entry* b) { return a->order < b->order; });
   for (const Entry* e : matches)
     found.push_back({e->path.substr(folder.size() + 1), e->attributes, e->contents.size()});
   return found;

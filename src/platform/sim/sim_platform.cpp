@@ -5,9 +5,10 @@
 namespace nimbrel::platform {
 
 SimPlatform::SimPlatform()
-    : platform_{memory, cpu, locale, clock, clipboard, registry, files, processes, shell, hotkeys, resources} {
-  for (SpecialFolder folder :
-       {SpecialFolder::Startup, SpecialFolder::CommonStartup, SpecialFolder::Windows, SpecialFolder::System}) {
+    : platform_{memory, cpu,       locale, clock,   clipboard, registry,
+                files,  processes, shell,  hotkeys, resources} {
+  for (SpecialFolder folder : {SpecialFolder::Startup, SpecialFolder::CommonStartup, SpecialFolder::Windows,
+                               SpecialFolder::System}) {
     std::string path;
     if (shell.FolderPath(folder, path)) files.AddFolder(path);
   }

@@ -76,7 +76,8 @@ void SimProcesses::SetCannotOpen(uint32_t process_id, bool cannot_open) {
   if (SimProcess* p = Find(process_id)) p->can_open = !cannot_open;
 }
 
-void SimProcesses::SetVersionInfo(const std::string& file, const std::map<std::string, std::string>& strings) {
+void SimProcesses::SetVersionInfo(const std::string& file,
+                                  const std::map<std::string, std::string>& strings) {
   versions_[simtext::Lower(file)] = strings;
 }
 

@@ -8,10 +8,10 @@
 namespace nimbrel::platform {
 
 struct SimProcess {
-  ProcessEntry entry;           // what the snapshot reports
-  std::string module_path;      // full path of the main module; empty = no .exe module found
+  ProcessEntry entry;       // what the snapshot reports
+  std::string module_path;  // full path of the main module; empty = no .exe module found
   uint64_t working_set = 0;
-  bool can_open = true;         // false: OpenProcess is refused (access denied, already ended)
+  bool can_open = true;  // false: OpenProcess is refused (access denied, already ended)
 };
 
 // A process table; version information is kept per program file.
@@ -26,7 +26,8 @@ class SimProcesses : public Processes {
 
   // Adds a process; the snapshot lists processes in the order they were added.
   void Add(const SimProcess& process);
-  void Add(uint32_t id, const std::string& exe_file, const std::string& module_path, uint64_t working_set = 0);
+  void Add(uint32_t id, const std::string& exe_file, const std::string& module_path,
+           uint64_t working_set = 0);
   void Remove(uint32_t process_id);
   SimProcess* Find(uint32_t process_id);
   void SetCannotOpen(uint32_t process_id, bool cannot_open = true);

@@ -228,7 +228,9 @@ void SimRegistry::DeleteKey(RegRoot root, const std::string& path) {
   node->children.erase(last);
 }
 
-bool SimRegistry::KeyExists(RegRoot root, const std::string& path) const { return Find(root, path) != nullptr; }
+bool SimRegistry::KeyExists(RegRoot root, const std::string& path) const {
+  return Find(root, path) != nullptr;
+}
 
 RegType SimRegistry::TypeOf(RegRoot root, const std::string& path, const std::string& name) const {
   const Value* v = FindValue(Find(root, path), name);

@@ -11,7 +11,8 @@ using simtext::Lower;
 SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::Startup] =
       "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
-  folders_[SpecialFolder::CommonStartup] = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+  folders_[SpecialFolder::CommonStartup] =
+      "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
   folders_[SpecialFolder::Windows] = "C:\\Windows";
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
 }
@@ -110,7 +111,8 @@ uint16_t SimHotKeys::GlobalFindAtom(const std::string& name) {
 }
 
 bool SimHotKeys::Register(int id, uint32_t modifiers, uint32_t virtual_key) {
-  if (virtual_key == 0 || registered_.count(id) != 0 || held_.count({modifiers, virtual_key}) != 0) return false;
+  if (virtual_key == 0 || registered_.count(id) != 0 || held_.count({modifiers, virtual_key}) != 0)
+    return false;
   for (const auto& [other, combo] : registered_)
     if (combo == std::make_pair(modifiers, virtual_key)) return false;
   registered_[id] = {modifiers, virtual_key};

@@ -143,7 +143,8 @@ void SimCpu::Rebase() {
 int32_t SimCpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
   std::lock_guard lock(mutex_);
   queried_.push_back(info_class);
-  if (!available_) return static_cast<int32_t>(0xC0000002);  // as the Windows backend without ntdll's function
+  if (!available_)
+    return static_cast<int32_t>(0xC0000002);  // as the Windows backend without ntdll's function
   if (auto it = failures_.find(info_class); it != failures_.end()) return it->second;
   Rebase();
   auto* out = static_cast<unsigned char*>(buffer);
@@ -255,24 +256,36 @@ std::string FormatTimePicture(const std::string& picture, const LocalTime& t, co
     size_t run = 1;
     while (i + run < picture.size() && picture[i + run] == c) ++run;
     switch (c) {
-      case 'h': two(hour12, run >= 2); break;
-      case 'H': two(t.hour, run >= 2); break;
-      case 'm': two(t.minute, run >= 2); break;
-      case 's': two(t.second, run >= 2); break;
+      case 'h':
+        two(hour12, run >= 2);
+        break;
+      case 'H':
+        two(t.hour, run >= 2);
+        break;
+      case 'm':
+        two(t.minute, run >= 2);
+        break;
+      case 's':
+        two(t.second, run >= 2);
+        break;
       case 't':
         if (run == 1)
           out += marker.substr(0, 1);
         else
           out += marker;
         break;
-      default: out.append(run, c); break;
+      default:
+        out.append(run, c);
+        break;
     }
     i += run;
   }
   return out;
 }
 
-std::string SimLocale::FormatLongTime(const LocalTime& t) { return FormatTimePicture(long_time_format_, t, am_, pm_); }
+std::string SimLocale::FormatLongTime(const LocalTime& t) {
+  return FormatTimePicture(long_time_format_, t, am_, pm_);
+}
 
 // ---- clock ----
 

@@ -76,8 +76,8 @@ class SimCpu : public CpuCounterSource {
 
   void SetAvailable(bool available);
   void SetProcessorCount(uint8_t count);
-  void SetSystemTime(int64_t time);  // 100 ns units
-  void SetIdleTime(int64_t time);    // 100 ns units, all processors together
+  void SetSystemTime(int64_t time);       // 100 ns units
+  void SetIdleTime(int64_t time);         // 100 ns units, all processors together
   void SetIdleFraction(double fraction);  // share of each processor idle as the clock runs; default 1
   // Fault: queries of `info_class` return `status` (0 clears it).
   void FailClass(uint32_t info_class, int32_t status);

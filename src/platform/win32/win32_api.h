@@ -3,17 +3,21 @@
 // Several Windows macros share a name with platform operations (DeleteFile,
 // ExtractIcon, GlobalAddAtom...); they are undefined here so that the backend
 // can define those operations and calls the "A" functions by their real names.
+// Windows code that uses the platform includes this instead of <windows.h>.
+// clang-format off
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
+// clang-format on
 
 #undef DeleteFile
 #undef ExtractIcon
 #undef GlobalAddAtom
 #undef GlobalFindAtom
+#undef HtmlHelp
 
 #include <utility>
 

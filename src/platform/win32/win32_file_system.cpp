@@ -2,8 +2,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/win32_backends.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 
@@ -31,7 +31,7 @@ bool Win32FileSystem::CreateDirectories(const std::string& path) {
     start = share == std::string::npos ? p.size() : p.find('\\', share + 1);
     if (start == std::string::npos) start = p.size();
   }
-  for (size_t pos = p.find('\\', start); ; pos = p.find('\\', pos + 1)) {
+  for (size_t pos = p.find('\\', start);; pos = p.find('\\', pos + 1)) {
     const std::string part = pos == std::string::npos ? p : p.substr(0, pos);
     if (!part.empty() && !DirectoryExists(part)) ::CreateDirectoryA(part.c_str(), nullptr);
     if (pos == std::string::npos) break;
@@ -47,7 +47,8 @@ std::vector<FindData> Win32FileSystem::FindFiles(const std::string& pattern) {
   do {
     const std::string name = fd.cFileName;
     if (name == "." || name == "..") continue;
-    found.push_back({name, fd.dwFileAttributes, (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
+    found.push_back(
+        {name, fd.dwFileAttributes, (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
   } while (::FindNextFileA(find.get(), &fd));
   return found;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/win32/win32_backends.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 
@@ -70,7 +70,8 @@ bool Win32Processes::VersionString(const std::string& file, const std::string& k
   // The first translation names the string block: language and code page, four hex digits each.
   WORD* translation = nullptr;
   UINT len = 0;
-  if (!::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &len) ||
+  if (!::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                        &len) ||
       len < 2 * sizeof(WORD))
     return false;
   char block[64];

@@ -1,8 +1,8 @@
 // The registry over advapi32. A RegKey is the HKEY itself.
 #include <vector>
 
-#include "platform/win32/win32_backends.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 namespace {
@@ -51,10 +51,14 @@ RegType Win32Registry::ValueType(RegKey key, const std::string& name) {
   DWORD type = 0, size = 0;
   if (!Query(key, name, type, size)) return RegType::None;
   switch (type) {
-    case REG_DWORD: return RegType::Dword;
-    case REG_SZ: return RegType::String;
-    case REG_EXPAND_SZ: return RegType::ExpandString;
-    default: return RegType::Other;
+    case REG_DWORD:
+      return RegType::Dword;
+    case REG_SZ:
+      return RegType::String;
+    case REG_EXPAND_SZ:
+      return RegType::ExpandString;
+    default:
+      return RegType::Other;
   }
 }
 
@@ -73,8 +77,8 @@ bool Win32Registry::ReadString(RegKey key, const std::string& name, std::string&
   DWORD type = 0, size = 0;
   if (!Query(key, name, type, size) || (type != REG_SZ && type != REG_EXPAND_SZ)) return false;
   std::vector<char> buf(size + 1, '\0');
-  if (::RegQueryValueExA(Key(key), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()), &size) !=
-      ERROR_SUCCESS)
+  if (::RegQueryValueExA(Key(key), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(buf.data()),
+                         &size) != ERROR_SUCCESS)
     return false;
   // The stored data may or may not end in a terminator; the text ends at the first one.
   value.assign(buf.data());
@@ -83,13 +87,14 @@ bool Win32Registry::ReadString(RegKey key, const std::string& name, std::string&
 
 bool Win32Registry::WriteDword(RegKey key, const std::string& name, uint32_t value) {
   const DWORD data = value;
-  return key != 0 && ::RegSetValueExA(Key(key), name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&data),
-                                      sizeof data) == ERROR_SUCCESS;
+  return key != 0 && ::RegSetValueExA(Key(key), name.c_str(), 0, REG_DWORD,
+                                      reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::WriteString(RegKey key, const std::string& name, const std::string& value) {
-  return key != 0 && ::RegSetValueExA(Key(key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                      static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
+  return key != 0 &&
+         ::RegSetValueExA(Key(key), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                          static_cast<DWORD>(value.size() + 1)) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::DeleteValue(RegKey key, const std::string& name) {
@@ -101,8 +106,8 @@ bool Win32Registry::DeleteValue(RegKey key, const std::string& name) {
 bool Win32Registry::EnumValueNames(RegKey key, std::vector<std::string>& names) {
   names.clear();
   DWORD count = 0, longest = 0;
-  if (key == 0 || ::RegQueryInfoKeyA(Key(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
-                                     nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+  if (key == 0 || ::RegQueryInfoKeyA(Key(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                     &longest, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
     return false;
   std::vector<char> buf(longest + 2);
   for (DWORD i = 0;; ++i) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/win32/win32_backends.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 namespace {
@@ -13,7 +13,8 @@ const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(
 }  // namespace
 
 bool Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
-  const HINSTANCE rc = ::ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(params), nullptr, SW_SHOWNORMAL);
+  const HINSTANCE rc =
+      ::ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(params), nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
@@ -48,7 +49,8 @@ int32_t Win32Shell::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
 bool Win32Shell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
   ComScope com;
   ComPtr<IShellLinkA> shell_link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA, shell_link.out())))
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                shell_link.out())))
     return false;
   ComPtr<IPersistFile> persist;
   if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
@@ -80,12 +82,18 @@ bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
   char buf[MAX_PATH + 1] = {};
   bool ok = false;
   switch (folder) {
-    case SpecialFolder::Startup: ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_STARTUP, FALSE); break;
+    case SpecialFolder::Startup:
+      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_STARTUP, FALSE);
+      break;
     case SpecialFolder::CommonStartup:
       ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_COMMON_STARTUP, FALSE);
       break;
-    case SpecialFolder::Windows: ok = ::GetWindowsDirectoryA(buf, MAX_PATH) != 0; break;
-    case SpecialFolder::System: ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0; break;
+    case SpecialFolder::Windows:
+      ok = ::GetWindowsDirectoryA(buf, MAX_PATH) != 0;
+      break;
+    case SpecialFolder::System:
+      ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0;
+      break;
   }
   if (!ok || buf[0] == '\0') return false;
   path = buf;
@@ -135,7 +143,8 @@ bool Win32HotKeys::Unregister(int id) {
 
 // ---- resources ----
 
-bool Win32Resources::Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) {
+bool Win32Resources::Find(const std::string& type, const std::string& name, const void*& data,
+                          uint32_t& size) {
   const HMODULE self = ::GetModuleHandleA(nullptr);
   const HRSRC info = ::FindResourceA(self, name.c_str(), type.c_str());
   if (info == nullptr) return false;

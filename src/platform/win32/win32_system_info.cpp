@@ -1,6 +1,6 @@
 // Memory, CPU counters, locale and clock over kernel32 and ntdll.
-#include "platform/win32/win32_backends.h"
 #include "platform/win32/win32_api.h"
+#include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 namespace {

@@ -1,0 +1,59 @@
+#!/bin/bash
+# Whole-program figures of nimbrel.exe under Wine: start-up time until the main window shows
+# (median of RUNS), and idle CPU share and working set over IDLE_SECONDS at the refresh
+# interval REFRESH (seconds; the "Refresh" setting). Runs in a fresh prefix on its own X
+# server, in the same virtual desktop as the end-to-end tests. Figures go to stdout and to
+# build/artifacts/bench-wine.txt.
+#   RUNS=7 IDLE_SECONDS=20 REFRESH=1 bash scripts/bench_wine.sh
+set -uo pipefail
+cd "$(dirname "$0")/.."
+RUNS=${RUNS:-7} IDLE_SECONDS=${IDLE_SECONDS:-20} REFRESH=${REFRESH:-1}
+EXE=${NIMBREL_EXE:-build/win32/src/nimbrel.exe}
+TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
+OUT=build/artifacts/bench-wine.txt
+
+bash scripts/setup.sh || exit 1
+bash scripts/build.sh win32 >/dev/null || true
+for f in "$EXE" "$TOOL"; do
+  [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
+done
+
+XVFB_PID='' PREFIX=$(mktemp -d /tmp/nimbrel-bench-wine.XXXXXX)
+cleanup() {
+  WINEPREFIX=$PREFIX wineserver -k >/dev/null 2>&1
+  rm -rf "$PREFIX"
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+for n in $(seq 90 199); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
+done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+export DISPLAY=":$n" WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+echo "bench: fresh prefix on $DISPLAY"
+wineboot -i >/dev/null 2>&1
+wineserver -w
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d NimbrelTest /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v NimbrelTest /d 1024x768 /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Korvath\Nimbrel' /v Refresh /t REG_DWORD /d "$REFRESH" /f >/dev/null 2>&1
+(wine explorer /desktop=NimbrelTest,1024x768 >/dev/null 2>&1 &)
+
+mkdir -p "$PREFIX/drive_c/nimbrel-bench" "$(dirname "$OUT")"
+cp "$EXE" "$PREFIX/drive_c/nimbrel-bench/nimbrel.exe"
+target='C:\nimbrel-bench\nimbrel.exe'
+{
+  echo "date	$(date -u +%Y-%m-%dT%H:%M:%SZ)"
+  echo "wine	$(wine --version)"
+  echo "runs	$RUNS"
+  echo "refresh-seconds	$REFRESH"
+  # The first start writes the language file; one run before the measured ones keeps it out.
+  wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
+  wine "$TOOL" startup "$target" Nimbrel "$RUNS"
+  wine "$TOOL" idle "$target" Nimbrel "$IDLE_SECONDS" 3
+} | tr -d '\r' | tee "$OUT"
+echo "bench: figures in $OUT"

@@ -1,0 +1,125 @@
+#!/bin/bash
+# Configures and builds Nimbrel. With no arguments it builds everything:
+#   native  build/native  Debug, AddressSanitizer + UndefinedBehaviorSanitizer: nimbrel_tests
+#   tsan    build/tsan    ThreadSanitizer: nimbrel_tests
+#   bench   build/bench   Release: nimbrel_bench (when there are benchmarks)
+#   win32   build/win32   i686 mingw-w64 Release: nimbrel.exe, the Wine test suite, the e2e
+#                         driver and stand-in window, the whole-program timing tool
+#   dist    build/dist    help.chm and the portable package nimbrel.zip
+# A failed target does not stop the others; the exit code is non-zero when any failed.
+# Logs: build/artifacts/logs/build-*.log.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+JOBS=${JOBS:-2}
+LOGS=$ROOT/build/artifacts/logs
+mkdir -p "$LOGS"
+
+stages=("$@")
+[ ${#stages[@]} -eq 0 ] && stages=(native tsan bench win32 dist)
+failed=()
+
+note() { echo "build: $*"; }
+
+# configure <dir> <log> <cmake args...>
+configure() {
+  local dir=$1 log=$2
+  shift 2
+  if ! cmake -S "$ROOT" -B "$dir" "$@" >"$log" 2>&1; then
+    note "configuring $dir failed ($log):"
+    grep -A 6 'CMake Error' "$log" | head -n 30
+    return 1
+  fi
+}
+
+has_target() { cmake --build "$1" --target help 2>/dev/null | grep -E "^\.\.\. $2( |$)" >/dev/null; }
+
+# build_targets <dir> <name> <required targets...> [-- optional targets...]
+build_targets() {
+  local dir=$1 name=$2 optional=0 t
+  shift 2
+  for t in "$@"; do
+    if [ "$t" = "--" ]; then optional=1; continue; fi
+    if ! has_target "$dir" "$t"; then
+      if [ $optional = 1 ]; then
+        note "$name: no target $t (nothing to build yet)"
+      else
+        note "$name: no target $t"
+        failed+=("$name:$t")
+      fi
+      continue
+    fi
+    local log=$LOGS/build-$name-$t.log
+    note "$name: building $t"
+    if ! cmake --build "$dir" --target "$t" -j"$JOBS" >"$log" 2>&1; then
+      note "$name: $t FAILED; its first errors ($log):"
+      grep -E 'error|Error|undefined reference' "$log" | head -n 25
+      failed+=("$name:$t")
+    fi
+  done
+}
+
+build_native() {
+  configure build/native "$LOGS/configure-native.log" -DCMAKE_BUILD_TYPE=Debug \
+    -DNIMBREL_SANITIZE=address,undefined || { failed+=(native:configure); return; }
+  build_targets build/native native nimbrel_tests
+}
+
+build_tsan() {
+  configure build/tsan "$LOGS/configure-tsan.log" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNIMBREL_SANITIZE=thread || { failed+=(tsan:configure); return; }
+  build_targets build/tsan tsan nimbrel_tests
+}
+
+build_bench() {
+  configure build/bench "$LOGS/configure-bench.log" -DCMAKE_BUILD_TYPE=Release || { failed+=(bench:configure); return; }
+  build_targets build/bench bench -- nimbrel_bench
+}
+
+build_win32() {
+  configure build/win32 "$LOGS/configure-win32.log" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+    -DCMAKE_BUILD_TYPE=Release || { failed+=(win32:configure); return; }
+  build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench
+}
+
+# help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.
+build_dist() {
+  local help=build/help exe=build/win32/src/nimbrel.exe
+  rm -rf "$help" && mkdir -p "$help" && cp src/resources/help/* "$help/"
+  if (cd "$help" && chmcmd help.hhp) >"$LOGS/build-help.log" 2>&1 && [ -s "$help/help.chm" ]; then
+    note "dist: help.chm built"
+    [ -d build/win32/src ] && cp "$help/help.chm" build/win32/src/help.chm
+  else
+    note "dist: help.chm FAILED ($LOGS/build-help.log)"
+    tail -n 20 "$LOGS/build-help.log"
+    failed+=(dist:help.chm)
+  fi
+  if [ ! -f "$exe" ]; then
+    note "dist: no $exe, no package"
+    failed+=(dist:nimbrel.zip)
+    return
+  fi
+  local stage=build/dist/nimbrel
+  rm -rf build/dist && mkdir -p "$stage/Language"
+  cp "$exe" "$stage/"
+  [ -f "$help/help.chm" ] && cp "$help/help.chm" "$stage/"
+  cp src/resources/english.lng "$stage/Language/English.lng"
+  if (cd "$stage" && zip -q -X -r ../nimbrel.zip .); then
+    note "dist: build/dist/nimbrel.zip"
+  else
+    failed+=(dist:nimbrel.zip)
+  fi
+}
+
+for s in "${stages[@]}"; do
+  case $s in
+    native | tsan | bench | win32 | dist) "build_$s" ;;
+    *) echo "usage: $0 [native] [tsan] [bench] [win32] [dist]" >&2; exit 2 ;;
+  esac
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  note "FAILED: ${failed[*]}"
+  exit 1
+fi
+note "ok (${stages[*]})"

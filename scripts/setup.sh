@@ -1,0 +1,53 @@
+#!/bin/bash
+# Installs everything Nimbrel needs to build, run and test on Debian 12.
+# Idempotent: installs only what is missing, touches apt only when it must.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+
+PACKAGES=(
+  # native build, unit tests and benchmarks
+  cmake g++ make git googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # cross build of nimbrel.exe
+  g++-mingw-w64-i686 g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  # running it: Wine (32-bit), a virtual X server and the tools that look at it
+  wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick procps
+  # help.chm (chmcmd) and the portable package
+  fp-utils zip
+  # end-to-end tests
+  python3 python3-pytest
+)
+
+installed() {
+  [ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" = "install ok installed" ]
+}
+
+need_i386=0
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  need_i386=1
+fi
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  installed "$p" || missing+=("$p")
+done
+
+if [ "$need_i386" = 0 ] && [ "${#missing[@]}" = 0 ]; then
+  echo "setup: all packages present"
+  exit 0
+fi
+
+if [ "$(id -u)" != 0 ]; then
+  [ "$need_i386" = 1 ] && missing+=("(the i386 architecture)")
+  echo "setup: not root, and these are missing: ${missing[*]}" >&2
+  echo "setup: run as root to install them: sudo $0" >&2
+  exit 1
+fi
+
+if [ "$need_i386" = 1 ]; then
+  echo "setup: adding the i386 architecture (for wine32)"
+  dpkg --add-architecture i386
+fi
+echo "setup: installing: ${missing[*]}"
+apt-get update -q
+apt-get install -y -q "${missing[@]}"
+echo "setup: done"

@@ -1,0 +1,152 @@
+#!/bin/bash
+# Builds everything and runs every test:
+#   1. the native unit suite under AddressSanitizer + UndefinedBehaviorSanitizer
+#   2. the threaded cases under ThreadSanitizer (filter: TSAN_FILTER)
+#   3. a fresh Wine prefix under an X server of our own
+#   4. the platform contract suite against the real Windows API, under Wine
+#   5. the end-to-end tests: the real exe in a Wine virtual desktop, driven from outside
+# and closes with one line "N passed, N failed, N skipped" over all suites. Exits non-zero
+# when anything failed or a stage could not run. Logs and screenshots: build/artifacts/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+ART=$ROOT/build/artifacts
+LOGS=$ART/logs
+TSAN_FILTER=${TSAN_FILTER:-'*Thread*:*Worker*:*Engine*'}
+export PYTHONDONTWRITEBYTECODE=1
+
+passed=0 failed=0 skipped=0
+problems=()
+started=$SECONDS
+
+say() { echo "test: $*"; }
+problem() { problems+=("$1"); failed=$((failed + 1)); say "PROBLEM: $1"; }
+
+XVFB_PID='' PREFIX=''
+cleanup() {
+  if [ -n "$PREFIX" ]; then
+    WINEPREFIX=$PREFIX wineserver -k >/dev/null 2>&1
+    [ "${KEEP_PREFIX:-0}" = 1 ] || rm -rf "$PREFIX"
+  fi
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  return 0
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+# gtest <name> <log> <command...>: runs a GoogleTest binary and adds its counts.
+gtest() {
+  local name=$1 log=$2
+  shift 2
+  local t0=$SECONDS
+  say "$name: $*"
+  "$@" 2>&1 | tr -d '\r' >"$log"
+  local rc=${PIPESTATUS[0]}
+  local p f s
+  p=$(grep -oE '^\[  PASSED  \] [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
+  f=$(grep -oE '^\[  FAILED  \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
+  s=$(grep -oE '^\[  SKIPPED \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
+  passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})) skipped=$((skipped + ${s:-0}))
+  say "$name: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped, exit $rc, $((SECONDS - t0)) s (log: $log)"
+  if [ -n "${f:-}" ] && [ "$f" -gt 0 ]; then
+    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u
+  fi
+  if [ "$rc" != 0 ] && [ "${f:-0}" = 0 ]; then
+    # A sanitizer report or a crash ends the binary before gtest can count it.
+    problem "$name ended with exit code $rc without a failed test (crash or sanitizer report; see $log)"
+    grep -E 'ERROR: |SUMMARY: |runtime error|WARNING: ThreadSanitizer' "$log" | head -n 20
+  elif [ -z "$p" ] && [ -z "$f" ]; then
+    problem "$name printed no result (see $log)"
+  fi
+}
+
+mkdir -p "$LOGS"
+
+# --- set-up and build ------------------------------------------------------------------------
+if ! bash scripts/setup.sh; then
+  problem "setup: packages missing"
+  echo "$passed passed, $failed failed, $skipped skipped"
+  exit 1
+fi
+t0=$SECONDS
+if ! bash scripts/build.sh; then
+  problem "build: some targets failed (see above and $LOGS/build-*.log)"
+fi
+say "build: $((SECONDS - t0)) s"
+
+# --- 1. native suite, AddressSanitizer + UndefinedBehaviorSanitizer ----------------------------
+if [ -x build/native/tests/nimbrel_tests ]; then
+  ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1} \
+    gtest native "$LOGS/native-tests.log" timeout 1800 build/native/tests/nimbrel_tests
+else
+  problem "native: build/native/tests/nimbrel_tests was not built"
+fi
+
+# --- 2. threaded cases, ThreadSanitizer --------------------------------------------------------
+if [ -x build/tsan/tests/nimbrel_tests ]; then
+  TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1} \
+    gtest tsan "$LOGS/tsan-tests.log" timeout 1800 build/tsan/tests/nimbrel_tests --gtest_filter="$TSAN_FILTER"
+else
+  problem "tsan: build/tsan/tests/nimbrel_tests was not built"
+fi
+
+# --- 3. X server and a fresh Wine prefix --------------------------------------------------------
+wine_ready=0
+for n in $(seq 90 199); do
+  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { DISPLAY_NUM=$n; break; }
+done
+if [ -n "${DISPLAY_NUM:-}" ]; then
+  Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$DISPLAY_NUM ] && break; sleep 0.1; done
+fi
+if [ -e "/tmp/.X11-unix/X${DISPLAY_NUM:-none}" ]; then
+  PREFIX=$(mktemp -d /tmp/nimbrel-wine.XXXXXX)
+  export WINEPREFIX=$PREFIX DISPLAY=":$DISPLAY_NUM" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  t0=$SECONDS
+  if timeout 600 wineboot -i >"$LOGS/wineboot.log" 2>&1 && timeout 300 wineserver -w; then
+    wine_ready=1
+    say "wine: fresh prefix $PREFIX on display :$DISPLAY_NUM in $((SECONDS - t0)) s"
+  else
+    problem "wine: wineboot -i failed (see $LOGS/wineboot.log)"
+  fi
+else
+  problem "wine: Xvfb did not start (see $LOGS/xvfb.log)"
+fi
+
+# --- 4. contract suite against the real Windows API, under Wine --------------------------------
+win32_tests=build/win32/tests/nimbrel_win32_tests.exe
+if [ $wine_ready = 1 ] && [ -f $win32_tests ]; then
+  gtest win32 "$LOGS/win32-tests.log" timeout 1800 wine $win32_tests
+elif [ $wine_ready = 1 ]; then
+  problem "win32: $win32_tests was not built"
+fi
+
+# --- 5. end-to-end ------------------------------------------------------------------------------
+if [ $wine_ready = 1 ]; then
+  t0=$SECONDS
+  say "e2e: pytest tests/e2e"
+  NIMBREL_E2E_DISPLAY=$DISPLAY NIMBREL_E2E_PREFIX=$PREFIX NIMBREL_ARTIFACTS=$ART \
+    timeout 1800 /usr/bin/python3 -m pytest tests/e2e -v -rs -p no:cacheprovider \
+    --junitxml="$ART/e2e/junit.xml" 2>&1 | tee "$LOGS/e2e.log"
+  rc=${PIPESTATUS[0]}
+  summary=$(grep -E '^=+ .*(passed|failed|skipped|error|no tests ran).* in [0-9.]+s' "$LOGS/e2e.log" | tail -n 1)
+  count() { echo "$summary" | grep -oE "[0-9]+ $1" | grep -oE '^[0-9]+' || echo 0; }
+  passed=$((passed + $(count passed)))
+  failed=$((failed + $(count failed) + $(count error)))
+  skipped=$((skipped + $(count skipped)))
+  say "e2e: exit $rc, $((SECONDS - t0)) s"
+  if [ -z "$summary" ] || [ "$rc" = 5 ]; then
+    problem "e2e: pytest ran no test (exit $rc)"
+  elif [ "$rc" != 0 ] && [ "$(count failed)" = 0 ] && [ "$(count error)" = 0 ]; then
+    problem "e2e: pytest exit code $rc"
+  fi
+fi
+
+say "took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; artefacts in $ART"
+if [ ${#problems[@]} -gt 0 ]; then
+  say "stages that did not run cleanly (each counted as one failure):"
+  printf '  - %s\n' "${problems[@]}"
+fi
+echo "$passed passed, $failed failed, $skipped skipped"
+[ "$failed" = 0 ]

@@ -1,0 +1,940 @@
+// nimbrel_driver.exe: acts as a user on the program under test, from a second process in
+// the same Wine desktop. One command per run; answers are lines "key value..." on stdout,
+// fields separated by tabs where a text may hold spaces. Exit code 0 on success, 1 when the
+// thing asked for is not there (or a wait timed out), 2 on a usage error.
+//
+// Windows are named by their exact title; "--pid N" before the command restricts every
+// window search to one process. Child controls are named by
+//   #ID          control ID
+//   Class#N      the N-th (from 0) descendant of that window class, in Z order
+//   text         the first descendant whose window text is exactly this
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+#include <shellapi.h>
+#include <tlhelp32.h>
+#include <wincrypt.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kNotFound = 1;
+constexpr int kUsage = 2;
+
+DWORD g_pid_filter = 0;
+
+// ---- small RAII and text helpers -------------------------------------------------------
+
+struct Handle {
+  HANDLE h = nullptr;
+  explicit Handle(HANDLE handle) : h(handle == INVALID_HANDLE_VALUE ? nullptr : handle) {}
+  ~Handle() {
+    if (h) CloseHandle(h);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  explicit operator bool() const { return h != nullptr; }
+};
+
+struct RegKey {
+  HKEY h = nullptr;
+  ~RegKey() {
+    if (h) RegCloseKey(h);
+  }
+};
+
+std::string Utf8(const std::wstring& w) {
+  if (w.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
+  std::string s(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), s.data(), n, nullptr, nullptr);
+  return s;
+}
+
+// Tabs and line breaks inside a text would break the line format.
+std::string Escaped(const std::wstring& w) {
+  std::string out;
+  for (char c : Utf8(w)) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+void Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+void Line(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::vfprintf(stdout, fmt, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // the caller reads lines while we still run
+}
+
+int Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int Fail(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  std::fputs("error\t", stdout);
+  std::vfprintf(stdout, fmt, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+  return kNotFound;
+}
+
+std::wstring WindowText(HWND hwnd) {
+  // WM_GETTEXT is marshalled across processes; GetWindowText is not for other processes' controls.
+  LRESULT len = 0;
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, reinterpret_cast<PDWORD_PTR>(&len)))
+    return {};
+  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  DWORD_PTR got = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
+                      &got);
+  text.resize(got);
+  return text;
+}
+
+std::wstring ClassName(HWND hwnd) {
+  wchar_t buf[256] = {};
+  GetClassNameW(hwnd, buf, 256);
+  return buf;
+}
+
+std::string HwndText(HWND hwnd) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%08lx", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+  return buf;
+}
+
+DWORD WindowPid(HWND hwnd) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  return pid;
+}
+
+bool ParseUnsigned(const wchar_t* s, unsigned long& out) {
+  wchar_t* end = nullptr;
+  out = std::wcstoul(s, &end, 0);
+  return end && *end == 0 && end != s;
+}
+
+// ---- finding windows ---------------------------------------------------------------------
+
+BOOL CALLBACK Collect(HWND hwnd, LPARAM param) {
+  reinterpret_cast<std::vector<HWND>*>(param)->push_back(hwnd);
+  return TRUE;
+}
+
+std::vector<HWND> TopLevelWindows() {
+  std::vector<HWND> all;
+  EnumWindows(Collect, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+// A program may keep hidden windows with the same title (an application window), so a
+// visible one wins.
+HWND FindTop(const std::wstring& title) {
+  HWND hidden = nullptr;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (g_pid_filter && WindowPid(hwnd) != g_pid_filter) continue;
+    if (WindowText(hwnd) != title) continue;
+    if (IsWindowVisible(hwnd)) return hwnd;
+    if (!hidden) hidden = hwnd;
+  }
+  return hidden;
+}
+
+std::vector<HWND> Descendants(HWND top) {
+  std::vector<HWND> all;
+  EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
+  return all;
+}
+
+HWND FindChild(HWND top, const std::wstring& spec) {
+  auto children = Descendants(top);
+  if (spec.size() > 1 && spec[0] == L'#') {
+    unsigned long id = 0;
+    if (!ParseUnsigned(spec.c_str() + 1, id)) return nullptr;
+    for (HWND c : children)
+      if (static_cast<unsigned long>(GetDlgCtrlID(c)) == id) return c;
+    return nullptr;
+  }
+  size_t hash = spec.rfind(L'#');
+  unsigned long index = 0;
+  if (hash != std::wstring::npos && hash > 0 && ParseUnsigned(spec.c_str() + hash + 1, index)) {
+    std::wstring cls = spec.substr(0, hash);
+    for (HWND c : children)
+      if (_wcsicmp(ClassName(c).c_str(), cls.c_str()) == 0 && index-- == 0) return c;
+    return nullptr;
+  }
+  for (HWND c : children)
+    if (WindowText(c) == spec) return c;
+  return nullptr;
+}
+
+// Resolves "<title> <child>" arguments; prints the error itself.
+bool ResolveChild(const std::wstring& title, const std::wstring& spec, HWND& top, HWND& child) {
+  top = FindTop(title);
+  if (!top) {
+    Fail("no window titled %s", Utf8(title).c_str());
+    return false;
+  }
+  child = FindChild(top, spec);
+  if (!child) {
+    Fail("no child %s in %s", Utf8(spec).c_str(), Utf8(title).c_str());
+    return false;
+  }
+  return true;
+}
+
+bool IsClass(HWND hwnd, const wchar_t* cls) { return _wcsicmp(ClassName(hwnd).c_str(), cls) == 0; }
+
+// The state a user sees in a control beyond its text, as one field.
+std::string StateOf(HWND hwnd) {
+  char buf[64] = "-";
+  DWORD_PTR r = 0;
+  auto ask = [&](UINT msg) {
+    return SendMessageTimeoutW(hwnd, msg, 0, 0, SMTO_ABORTIFHUNG, 2000, &r) != 0;
+  };
+  if (IsClass(hwnd, WC_BUTTONW)) {
+    LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
+    bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                     type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
+    if (checkable && ask(BM_GETCHECK)) std::snprintf(buf, sizeof buf, "check=%lu", static_cast<unsigned long>(r));
+  } else if (IsClass(hwnd, WC_COMBOBOXW)) {
+    if (ask(CB_GETCURSEL)) std::snprintf(buf, sizeof buf, "sel=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+  } else if (IsClass(hwnd, TRACKBAR_CLASSW)) {
+    if (ask(TBM_GETPOS)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+  } else if (IsClass(hwnd, PROGRESS_CLASSW)) {
+    if (ask(PBM_GETPOS)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+  } else if (IsClass(hwnd, UPDOWN_CLASSW)) {
+    if (ask(UDM_GETPOS32)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+  } else if (IsClass(hwnd, WC_LISTVIEWW)) {
+    if (ask(LVM_GETITEMCOUNT)) std::snprintf(buf, sizeof buf, "rows=%lu", static_cast<unsigned long>(r));
+  } else if (IsClass(hwnd, HOTKEY_CLASSW)) {
+    if (ask(HKM_GETHOTKEY)) std::snprintf(buf, sizeof buf, "hotkey=0x%04lx", static_cast<unsigned long>(r));
+  }
+  return buf;
+}
+
+RECT ClientRectIn(HWND top, HWND child) {
+  RECT r{};
+  GetWindowRect(child, &r);
+  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+bool SendWait(HWND hwnd, UINT msg, WPARAM w, LPARAM l, DWORD_PTR* result = nullptr) {
+  DWORD_PTR r = 0;
+  bool ok = SendMessageTimeoutW(hwnd, msg, w, l, SMTO_ABORTIFHUNG, 10000, &r) != 0;
+  if (result) *result = r;
+  return ok;
+}
+
+// Focus on the target's top window so that keyboard input lands there.
+void Activate(HWND top) {
+  SetForegroundWindow(top);
+  for (int i = 0; i < 50 && GetForegroundWindow() != top; ++i) Sleep(20);
+}
+
+// ---- commands ---------------------------------------------------------------------------
+
+using Args = std::vector<std::wstring>;
+
+int CmdWaitWindow(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  unsigned long timeout = 0;
+  if (!ParseUnsigned(a[1].c_str(), timeout)) return kUsage;
+  DWORD start = GetTickCount();
+  for (;;) {
+    HWND hwnd = FindTop(a[0]);
+    if (hwnd && IsWindowVisible(hwnd)) {
+      Line("hwnd\t%s\tpid\t%lu", HwndText(hwnd).c_str(), static_cast<unsigned long>(WindowPid(hwnd)));
+      return kOk;
+    }
+    if (GetTickCount() - start >= timeout) return Fail("timeout waiting for window %s", Utf8(a[0]).c_str());
+    Sleep(50);
+  }
+}
+
+int CmdWindows(const Args& a) {
+  if (a.size() > 1) return kUsage;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (g_pid_filter && WindowPid(hwnd) != g_pid_filter) continue;
+    std::wstring text = WindowText(hwnd);
+    if (!a.empty() && text != a[0]) continue;
+    Line("window\t%s\t%lu\t%s\t%d\t%s", HwndText(hwnd).c_str(), static_cast<unsigned long>(WindowPid(hwnd)),
+         Escaped(ClassName(hwnd)).c_str(), IsWindowVisible(hwnd) ? 1 : 0, Escaped(text).c_str());
+  }
+  return kOk;
+}
+
+int CmdClientSize(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  RECT r{};
+  GetClientRect(top, &r);
+  Line("client-size\t%ld\t%ld", r.right - r.left, r.bottom - r.top);
+  return kOk;
+}
+
+int CmdWindowInfo(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  RECT r{};
+  GetWindowRect(top, &r);
+  LONG style = GetWindowLongW(top, GWL_STYLE);
+  Line("hwnd\t%s", HwndText(top).c_str());
+  Line("pid\t%lu", static_cast<unsigned long>(WindowPid(top)));
+  Line("class\t%s", Escaped(ClassName(top)).c_str());
+  Line("rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
+  Line("style\t0x%08lx", static_cast<unsigned long>(style));
+  Line("visible\t%d", IsWindowVisible(top) ? 1 : 0);
+  Line("minimized\t%d", IsIconic(top) ? 1 : 0);
+  Line("foreground\t%d", GetForegroundWindow() == top ? 1 : 0);
+  return kOk;
+}
+
+// child <class> <id> <visible> <enabled> <left>,<top>,<right>,<bottom> <state> <text>
+// (rect in the top window's client coordinates)
+int CmdTexts(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  for (HWND c : Descendants(top)) {
+    RECT r = ClientRectIn(top, c);
+    Line("child\t%s\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\t%s", Escaped(ClassName(c)).c_str(), GetDlgCtrlID(c),
+         IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0, r.left, r.top, r.right, r.bottom, StateOf(c).c_str(),
+         Escaped(WindowText(c)).c_str());
+  }
+  return kOk;
+}
+
+// Buttons get BM_CLICK (what a click produces, handlers included); anything else gets the
+// mouse messages at its centre.
+int CmdClick(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  if (IsClass(child, WC_BUTTONW)) {
+    SendWait(child, BM_CLICK, 0, 0);
+  } else {
+    RECT r{};
+    GetClientRect(child, &r);
+    LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
+    SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendWait(child, WM_LBUTTONUP, 0, at);
+  }
+  Line("clicked\t%s", HwndText(child).c_str());
+  return kOk;
+}
+
+// Real mouse input at a point of the top window's client area, as the pointer would do it.
+int CmdMouseClick(const Args& a) {
+  if (a.size() != 3 && a.size() != 4) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  POINT p{std::wcstol(a[1].c_str(), nullptr, 10), std::wcstol(a[2].c_str(), nullptr, 10)};
+  bool right = a.size() == 4 && a[3] == L"right";
+  bool twice = a.size() == 4 && a[3] == L"double";
+  ClientToScreen(top, &p);
+  Activate(top);
+  SetCursorPos(p.x, p.y);
+  Sleep(50);
+  DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+  DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+  for (int i = 0; i < (twice ? 2 : 1); ++i) {
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = down;
+    in[1].mi.dwFlags = up;
+    SendInput(2, in, sizeof(INPUT));
+    Sleep(30);
+  }
+  Line("mouse-click\t%ld\t%ld", p.x, p.y);
+  return kOk;
+}
+
+int CmdMouseMove(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  POINT p{std::wcstol(a[1].c_str(), nullptr, 10), std::wcstol(a[2].c_str(), nullptr, 10)};
+  ClientToScreen(top, &p);
+  SetCursorPos(p.x, p.y);
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dwFlags = MOUSEEVENTF_MOVE;  // a zero move makes the window see the pointer
+  SendInput(1, &in, sizeof(INPUT));
+  Line("mouse-move\t%ld\t%ld", p.x, p.y);
+  return kOk;
+}
+
+// Ticks or unticks like a user: clicks only when the state differs, so handlers run once.
+int CmdSetCheck(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  unsigned long want = 0;
+  if (!ParseUnsigned(a[2].c_str(), want)) return kUsage;
+  DWORD_PTR now = 0;
+  for (int i = 0; i < 3 && SendWait(child, BM_GETCHECK, 0, 0, &now) && now != want; ++i) SendWait(child, BM_CLICK, 0, 0);
+  SendWait(child, BM_GETCHECK, 0, 0, &now);
+  Line("check\t%lu", static_cast<unsigned long>(now));
+  return now == want ? kOk : Fail("check state stays %lu", static_cast<unsigned long>(now));
+}
+
+std::vector<std::wstring> ComboItems(HWND combo) {
+  std::vector<std::wstring> items;
+  DWORD_PTR count = 0;
+  if (!SendWait(combo, CB_GETCOUNT, 0, 0, &count)) return items;
+  for (DWORD_PTR i = 0; i < count; ++i) {
+    DWORD_PTR len = 0;
+    SendWait(combo, CB_GETLBTEXTLEN, i, 0, &len);
+    std::wstring text(len + 1, L'\0');
+    SendWait(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(wcslen(text.c_str()));
+    items.push_back(text);
+  }
+  return items;
+}
+
+int CmdComboItems(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  DWORD_PTR sel = 0;
+  SendWait(child, CB_GETCURSEL, 0, 0, &sel);
+  auto items = ComboItems(child);
+  for (size_t i = 0; i < items.size(); ++i)
+    Line("item\t%u\t%d\t%s", static_cast<unsigned>(i), static_cast<LRESULT>(sel) == static_cast<LRESULT>(i) ? 1 : 0,
+         Escaped(items[i]).c_str());
+  return kOk;
+}
+
+// Selects an entry and notifies the owner the way a user's choice does (CBN_SELCHANGE);
+// CB_SETCURSEL alone sends no notification.
+int CmdSelectCombo(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  long index = -1;
+  unsigned long n = 0;
+  if (a[2].size() > 1 && a[2][0] == L'#' && ParseUnsigned(a[2].c_str() + 1, n)) {
+    index = static_cast<long>(n);
+  } else {
+    auto items = ComboItems(child);
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i] == a[2]) index = static_cast<long>(i);
+  }
+  if (index < 0) return Fail("no entry %s", Utf8(a[2]).c_str());
+  DWORD_PTR r = 0;
+  SendWait(child, CB_SETCURSEL, static_cast<WPARAM>(index), 0, &r);
+  if (static_cast<LRESULT>(r) != index) return Fail("entry %ld cannot be selected", index);
+  HWND parent = GetParent(child);
+  WPARAM w = MAKEWPARAM(GetDlgCtrlID(child), CBN_SELCHANGE);
+  SendWait(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(child));
+  SendWait(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), CBN_SELENDOK), reinterpret_cast<LPARAM>(child));
+  Line("selected\t%ld", index);
+  return kOk;
+}
+
+// List-view rows live in the target process, so the item buffer is allocated there.
+int CmdListItems(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HWND top, list;
+  if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
+  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  if (!process) return Fail("cannot open the list's process");
+  constexpr size_t kText = 512;
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(LVITEMW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return Fail("cannot allocate in the list's process");
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
+  if (columns < 1) columns = 1;
+  DWORD_PTR rows = 0, selected = 0;
+  SendWait(list, LVM_GETITEMCOUNT, 0, 0, &rows);
+  auto* remote_text = reinterpret_cast<wchar_t*>(static_cast<char*>(remote) + sizeof(LVITEMW));
+  for (DWORD_PTR row = 0; row < rows; ++row) {
+    std::string line = "row\t";
+    line.append(std::to_string(row));
+    SendWait(list, LVM_GETITEMSTATE, row, LVIS_SELECTED, &selected);
+    line += (selected & LVIS_SELECTED) ? "\t1" : "\t0";
+    for (int col = 0; col < columns; ++col) {
+      LVITEMW item = {};
+      item.iSubItem = col;
+      item.pszText = remote_text;
+      item.cchTextMax = kText;
+      SIZE_T done = 0;
+      WriteProcessMemory(process.h, remote, &item, sizeof item, &done);
+      DWORD_PTR len = 0;
+      SendWait(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(remote), &len);
+      std::wstring text(kText, L'\0');
+      ReadProcessMemory(process.h, remote_text, text.data(), kText * sizeof(wchar_t), &done);
+      text.resize(wcsnlen(text.c_str(), kText));
+      line += '\t';
+      line.append(Escaped(text));
+    }
+    Line("%s", line.c_str());
+  }
+  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
+  return kOk;
+}
+
+struct KeyName {
+  const wchar_t* name;
+  WORD vk;
+};
+constexpr KeyName kKeys[] = {
+    {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"esc", VK_ESCAPE}, {L"space", VK_SPACE}, {L"back", VK_BACK},
+    {L"delete", VK_DELETE}, {L"up", VK_UP},      {L"down", VK_DOWN},  {L"left", VK_LEFT},   {L"right", VK_RIGHT},
+    {L"home", VK_HOME},    {L"end", VK_END},     {L"f1", VK_F1},      {L"f4", VK_F4},       {L"f5", VK_F5},
+    {L"ctrl", VK_CONTROL}, {L"alt", VK_MENU},    {L"shift", VK_SHIFT}, {L"win", VK_LWIN},
+};
+
+WORD KeyCode(const std::wstring& name) {
+  for (const auto& k : kKeys)
+    if (_wcsicmp(k.name, name.c_str()) == 0) return k.vk;
+  if (name.size() == 1) {
+    SHORT vk = VkKeyScanW(name[0]);
+    if (vk != -1) return static_cast<WORD>(vk & 0xff);
+  }
+  return 0;
+}
+
+INPUT KeyInput(WORD vk, bool up) {
+  INPUT in = {};
+  in.type = INPUT_KEYBOARD;
+  in.ki.wVk = vk;
+  in.ki.wScan = static_cast<WORD>(MapVirtualKeyW(vk, MAPVK_VK_TO_VSC));
+  in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  return in;
+}
+
+// Each argument is a chord such as "ctrl+alt+o", "tab", or "text:some words" (typed as
+// characters). "-" as the title sends to whatever has the focus.
+int CmdSendKeys(const Args& a) {
+  if (a.size() < 2) return kUsage;
+  if (a[0] != L"-") {
+    HWND top = FindTop(a[0]);
+    if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+    Activate(top);
+  }
+  for (size_t i = 1; i < a.size(); ++i) {
+    const std::wstring& chord = a[i];
+    std::vector<INPUT> inputs;
+    if (chord.rfind(L"text:", 0) == 0) {
+      for (wchar_t ch : chord.substr(5)) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wScan = ch;
+        in.ki.dwFlags = KEYEVENTF_UNICODE;
+        inputs.push_back(in);
+        in.ki.dwFlags |= KEYEVENTF_KEYUP;
+        inputs.push_back(in);
+      }
+    } else {
+      std::vector<WORD> codes;
+      size_t start = 0;
+      for (;;) {
+        size_t plus = chord.find(L'+', start);
+        std::wstring part = chord.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
+        WORD vk = KeyCode(part);
+        if (!vk) return Fail("unknown key %s", Utf8(part).c_str());
+        codes.push_back(vk);
+        if (plus == std::wstring::npos) break;
+        start = plus + 1;
+      }
+      for (WORD vk : codes) inputs.push_back(KeyInput(vk, false));
+      for (auto it = codes.rbegin(); it != codes.rend(); ++it) inputs.push_back(KeyInput(*it, true));
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    Sleep(50);
+  }
+  Line("sent\t%u", static_cast<unsigned>(a.size() - 1));
+  return kOk;
+}
+
+int CmdPostMessage(const Args& a, UINT msg, const char* what) {
+  if (a.size() != 1) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  PostMessageW(top, msg, msg == WM_SYSCOMMAND ? SC_MINIMIZE : 0, 0);
+  Line("%s\t%s", what, HwndText(top).c_str());
+  return kOk;
+}
+
+DWORD FindProcess(const std::wstring& name_or_pid) {
+  unsigned long pid = 0;
+  if (ParseUnsigned(name_or_pid.c_str(), pid)) return pid;
+  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snap) return 0;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap.h, &entry); more; more = Process32NextW(snap.h, &entry))
+    if (_wcsicmp(entry.szExeFile, name_or_pid.c_str()) == 0) return entry.th32ProcessID;
+  return 0;
+}
+
+int CmdWaitExit(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  unsigned long timeout = 0;
+  if (!ParseUnsigned(a[1].c_str(), timeout)) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) {
+    Line("exited\tunknown");
+    return kOk;  // already gone
+  }
+  Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, pid));
+  if (!process) {
+    Line("exited\tunknown");
+    return kOk;
+  }
+  if (WaitForSingleObject(process.h, timeout) != WAIT_OBJECT_0) return Fail("timeout waiting for %lu to exit", pid);
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  Line("exit-code\t%lu", static_cast<unsigned long>(code));
+  return kOk;
+}
+
+int CmdKill(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!process || !TerminateProcess(process.h, 1)) return Fail("cannot terminate %lu", pid);
+  WaitForSingleObject(process.h, 5000);
+  Line("killed\t%lu", static_cast<unsigned long>(pid));
+  return kOk;
+}
+
+int CmdProcessInfo(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) return Fail("cannot open %lu", pid);
+  FILETIME created, exited, kernel, user;
+  GetProcessTimes(process.h, &created, &exited, &kernel, &user);
+  auto ms = [](const FILETIME& f) {
+    return ((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 10000ULL;
+  };
+  PROCESS_MEMORY_COUNTERS mem = {};
+  mem.cb = sizeof mem;
+  GetProcessMemoryInfo(process.h, &mem, sizeof mem);
+  Line("pid\t%lu", static_cast<unsigned long>(pid));
+  Line("cpu-ms\t%llu", ms(kernel) + ms(user));
+  Line("working-set\t%lu", static_cast<unsigned long>(mem.WorkingSetSize));
+  Line("peak-working-set\t%lu", static_cast<unsigned long>(mem.PeakWorkingSetSize));
+  Line("gdi-objects\t%lu", static_cast<unsigned long>(GetGuiResources(process.h, GR_GDIOBJECTS)));
+  Line("user-objects\t%lu", static_cast<unsigned long>(GetGuiResources(process.h, GR_USEROBJECTS)));
+  return kOk;
+}
+
+std::wstring QuoteArg(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  std::wstring out = L"\"";
+  for (wchar_t ch : arg) {
+    if (ch == L'"') out += L'\\';
+    out += ch;
+  }
+  return out + L"\"";
+}
+
+// launch [--cwd DIR] [--no-wait] <exe> [args...]: starts a program as the shell would,
+// prints its pid, then (unless --no-wait) waits and prints its exit code.
+int CmdLaunch(const Args& a) {
+  size_t i = 0;
+  std::wstring cwd;
+  bool wait = true;
+  for (; i < a.size() && a[i].rfind(L"--", 0) == 0; ++i) {
+    if (a[i] == L"--cwd" && i + 1 < a.size()) {
+      cwd = a[++i];
+    } else if (a[i] == L"--no-wait") {
+      wait = false;
+    } else {
+      return kUsage;
+    }
+  }
+  if (i >= a.size()) return kUsage;
+  std::wstring command = QuoteArg(a[i]);
+  for (size_t j = i + 1; j < a.size(); ++j) command += L" " + QuoteArg(a[j]);
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(a[i].c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      cwd.empty() ? nullptr : cwd.c_str(), &si, &pi))
+    return Fail("cannot start %s (error %lu)", Utf8(a[i]).c_str(), GetLastError());
+  Handle process(pi.hProcess);
+  Handle thread(pi.hThread);
+  Line("pid\t%lu", static_cast<unsigned long>(pi.dwProcessId));
+  if (!wait) return kOk;
+  WaitForSingleObject(process.h, INFINITE);
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  Line("exit-code\t%lu", static_cast<unsigned long>(code));
+  return kOk;
+}
+
+bool ParseRoot(const std::wstring& name, HKEY& root) {
+  struct {
+    const wchar_t* name;
+    HKEY key;
+  } const roots[] = {{L"HKCU", HKEY_CURRENT_USER}, {L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+                     {L"HKLM", HKEY_LOCAL_MACHINE}, {L"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
+                     {L"HKCR", HKEY_CLASSES_ROOT}, {L"HKU", HKEY_USERS}};
+  for (const auto& r : roots)
+    if (_wcsicmp(r.name, name.c_str()) == 0) {
+      root = r.key;
+      return true;
+    }
+  return false;
+}
+
+// reg-read <root> <key> <value>: "reg-value <type> <data>"; strings as text, numbers in decimal.
+int CmdRegRead(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  RegKey key;
+  if (RegOpenKeyExW(root, a[1].c_str(), 0, KEY_READ, &key.h) != ERROR_SUCCESS)
+    return Fail("no key %s", Utf8(a[1]).c_str());
+  DWORD type = 0, size = 0;
+  if (RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+    return Fail("no value %s", Utf8(a[2]).c_str());
+  std::vector<BYTE> data(size + sizeof(wchar_t), 0);
+  RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, data.data(), &size);
+  switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      Line("reg-value\t%s\t%s", type == REG_SZ ? "REG_SZ" : "REG_EXPAND_SZ",
+           Escaped(reinterpret_cast<const wchar_t*>(data.data())).c_str());
+      break;
+    case REG_DWORD: {
+      DWORD v = 0;
+      std::memcpy(&v, data.data(), sizeof v);
+      Line("reg-value\tREG_DWORD\t%lu", static_cast<unsigned long>(v));
+      break;
+    }
+    default: {
+      std::string hex;
+      char byte[4];
+      for (DWORD i = 0; i < size; ++i) {
+        std::snprintf(byte, sizeof byte, "%02x", data[i]);
+        hex += byte;
+      }
+      Line("reg-value\ttype-%lu\t%s", static_cast<unsigned long>(type), hex.c_str());
+    }
+  }
+  return kOk;
+}
+
+// reg-write <root> <key> <value> <REG_SZ|REG_DWORD> <data>: prepares a state before a run.
+int CmdRegWrite(const Args& a) {
+  if (a.size() != 5) return kUsage;
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  RegKey key;
+  if (RegCreateKeyExW(root, a[1].c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key.h, nullptr) != ERROR_SUCCESS)
+    return Fail("cannot create key %s", Utf8(a[1]).c_str());
+  LONG r;
+  if (a[3] == L"REG_DWORD") {
+    unsigned long v = 0;
+    if (!ParseUnsigned(a[4].c_str(), v)) return kUsage;
+    DWORD d = v;
+    r = RegSetValueExW(key.h, a[2].c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&d), sizeof d);
+  } else if (a[3] == L"REG_SZ") {
+    r = RegSetValueExW(key.h, a[2].c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(a[4].c_str()),
+                       static_cast<DWORD>((a[4].size() + 1) * sizeof(wchar_t)));
+  } else {
+    return kUsage;
+  }
+  if (r != ERROR_SUCCESS) return Fail("cannot write %s", Utf8(a[2]).c_str());
+  Line("written\t%s", Utf8(a[2]).c_str());
+  return kOk;
+}
+
+// reg-delete <root> <key> [value]: without a value the whole key goes, subkeys included.
+int CmdRegDelete(const Args& a) {
+  if (a.size() != 2 && a.size() != 3) return kUsage;
+  HKEY root;
+  if (!ParseRoot(a[0], root)) return kUsage;
+  LONG r;
+  if (a.size() == 3) {
+    RegKey key;
+    r = RegOpenKeyExW(root, a[1].c_str(), 0, KEY_SET_VALUE, &key.h);
+    if (r == ERROR_SUCCESS) r = RegDeleteValueW(key.h, a[2].c_str());
+  } else {
+    r = RegDeleteTreeW(root, a[1].c_str());
+    if (r == ERROR_SUCCESS) r = RegDeleteKeyW(root, a[1].c_str());
+    if (r == ERROR_FILE_NOT_FOUND) r = ERROR_SUCCESS;
+  }
+  if (r != ERROR_SUCCESS && r != ERROR_FILE_NOT_FOUND) return Fail("cannot delete (error %ld)", r);
+  Line("deleted\t%d", r == ERROR_SUCCESS ? 1 : 0);
+  return kOk;
+}
+
+int CmdAtomExists(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  ATOM atom = GlobalFindAtomW(a[0].c_str());
+  Line("atom-exists\t%d\t%u", atom ? 1 : 0, static_cast<unsigned>(atom));
+  return atom ? kOk : kNotFound;
+}
+
+// The shell keeps icons by (window, id); a modification that changes nothing succeeds only
+// for an icon that exists. Probes every window of the process (hidden and message-only ones
+// too) with the ids a program commonly uses.
+int CmdTrayExists(const Args& a) {
+  if (a.size() != 1 && a.size() != 2) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  unsigned long max_id = 16;
+  if (a.size() == 2 && !ParseUnsigned(a[1].c_str(), max_id)) return kUsage;
+  std::vector<HWND> owners;
+  for (HWND hwnd : TopLevelWindows())
+    if (WindowPid(hwnd) == pid) owners.push_back(hwnd);
+  for (HWND hwnd = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); hwnd;
+       hwnd = FindWindowExW(HWND_MESSAGE, hwnd, nullptr, nullptr))
+    if (WindowPid(hwnd) == pid) owners.push_back(hwnd);
+  for (HWND owner : owners) {
+    for (UINT id = 0; id <= max_id; ++id) {
+      NOTIFYICONDATAW nid = {};
+      nid.cbSize = sizeof nid;
+      nid.hWnd = owner;
+      nid.uID = id;
+      if (Shell_NotifyIconW(NIM_MODIFY, &nid)) {
+        Line("tray-icon\t%s\t%u", HwndText(owner).c_str(), id);
+        return kOk;
+      }
+    }
+  }
+  Line("tray-icon\tnone");
+  return kNotFound;
+}
+
+int CmdFileSha256(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  Handle file(CreateFileW(a[0].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                          nullptr));
+  if (!file) return Fail("cannot open %s", Utf8(a[0]).c_str());
+  HCRYPTPROV prov = 0;
+  if (!CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) return Fail("no crypto");
+  HCRYPTHASH hash = 0;
+  CryptCreateHash(prov, CALG_SHA_256, 0, 0, &hash);
+  BYTE buf[65536];
+  DWORD got = 0;
+  unsigned long long total = 0;
+  while (ReadFile(file.h, buf, sizeof buf, &got, nullptr) && got > 0) {
+    CryptHashData(hash, buf, got, 0);
+    total += got;
+  }
+  BYTE digest[32];
+  DWORD len = sizeof digest;
+  CryptGetHashParam(hash, HP_HASHVAL, digest, &len, 0);
+  CryptDestroyHash(hash);
+  CryptReleaseContext(prov, 0);
+  char hex[65];
+  for (int i = 0; i < 32; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+  Line("sha256\t%s\t%llu", hex, total);
+  return kOk;
+}
+
+int CmdFileExists(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  DWORD attr = GetFileAttributesW(a[0].c_str());
+  bool exists = attr != INVALID_FILE_ATTRIBUTES;
+  Line("file-exists\t%d\t%s", exists ? 1 : 0, !exists ? "-" : (attr & FILE_ATTRIBUTE_DIRECTORY) ? "dir" : "file");
+  return exists ? kOk : kNotFound;
+}
+
+int CmdSleep(const Args& a) {
+  unsigned long ms = 0;
+  if (a.size() != 1 || !ParseUnsigned(a[0].c_str(), ms)) return kUsage;
+  Sleep(ms);
+  return kOk;
+}
+
+struct Command {
+  const wchar_t* name;
+  int (*run)(const Args&);
+  const char* usage;
+};
+
+int Close(const Args& a) { return CmdPostMessage(a, WM_CLOSE, "posted"); }
+int Minimize(const Args& a) { return CmdPostMessage(a, WM_SYSCOMMAND, "minimized"); }
+
+constexpr Command kCommands[] = {
+    {L"launch", CmdLaunch, "launch [--cwd DIR] [--no-wait] <exe> [args...]"},
+    {L"wait-window", CmdWaitWindow, "wait-window <title> <timeout-ms>"},
+    {L"windows", CmdWindows, "windows [title]"},
+    {L"window-info", CmdWindowInfo, "window-info <title>"},
+    {L"client-size", CmdClientSize, "client-size <title>"},
+    {L"texts", CmdTexts, "texts <title>"},
+    {L"click", CmdClick, "click <title> <child>"},
+    {L"mouse-click", CmdMouseClick, "mouse-click <title> <x> <y> [right|double]"},
+    {L"mouse-move", CmdMouseMove, "mouse-move <title> <x> <y>"},
+    {L"set-check", CmdSetCheck, "set-check <title> <child> <0|1>"},
+    {L"combo-items", CmdComboItems, "combo-items <title> <child>"},
+    {L"select-combo", CmdSelectCombo, "select-combo <title> <child> <text|#index>"},
+    {L"list-items", CmdListItems, "list-items <title> <child>"},
+    {L"send-keys", CmdSendKeys, "send-keys <title|-> <chord>..."},
+    {L"post-close", Close, "post-close <title>"},
+    {L"minimize", Minimize, "minimize <title>"},
+    {L"wait-exit", CmdWaitExit, "wait-exit <pid|exe> <timeout-ms>"},
+    {L"kill", CmdKill, "kill <pid|exe>"},
+    {L"process-info", CmdProcessInfo, "process-info <pid|exe>"},
+    {L"reg-read", CmdRegRead, "reg-read <HKCU|HKLM> <key> <value>"},
+    {L"reg-write", CmdRegWrite, "reg-write <HKCU|HKLM> <key> <value> <REG_SZ|REG_DWORD> <data>"},
+    {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
+    {L"atom-exists", CmdAtomExists, "atom-exists <name>"},
+    {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
+    {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
+    {L"file-exists", CmdFileExists, "file-exists <path>"},
+    {L"sleep", CmdSleep, "sleep <ms>"},
+};
+
+int Usage() {
+  std::fputs("usage: nimbrel_driver [--pid N] <command> ...\n", stderr);
+  for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
+  return kUsage;
+}
+
+}  // namespace
+
+int main() {
+  int argc = 0;
+  LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  Args args(argv + 1, argv + argc);
+  LocalFree(argv);
+  if (args.size() >= 2 && args[0] == L"--pid") {
+    unsigned long pid = 0;
+    if (!ParseUnsigned(args[1].c_str(), pid)) return Usage();
+    g_pid_filter = pid;
+    args.erase(args.begin(), args.begin() + 2);
+  }
+  if (args.empty()) return Usage();
+  for (const auto& c : kCommands) {
+    if (args[0] != c.name) continue;
+    int rc = c.run(Args(args.begin() + 1, args.end()));
+    if (rc == kUsage) std::fprintf(stderr, "usage: %s\n", c.usage);
+    return rc;
+  }
+  return Usage();
+}

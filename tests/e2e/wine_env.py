@@ -1,0 +1,232 @@
+"""The Wine side of the end-to-end tests: an X server, a prefix whose programs all run in one
+virtual desktop with a taskbar, and the driver that acts as a user inside it.
+
+scripts/test.sh prepares the X server and a fresh prefix and passes them in the environment
+(NIMBREL_E2E_DISPLAY, NIMBREL_E2E_PREFIX); run alone, the tests make their own.
+"""
+import os
+import queue
+import shutil
+import subprocess
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+DESKTOP = "NimbrelTest"
+DESKTOP_SIZE = "1024x768"
+
+
+def build_dir():
+    return Path(os.environ.get("NIMBREL_WIN32_BUILD", ROOT / "build" / "win32"))
+
+
+def artifacts_dir():
+    path = Path(os.environ.get("NIMBREL_ARTIFACTS", ROOT / "build" / "artifacts")) / "e2e"
+    path.mkdir(parents=True, exist_ok=True)
+    return path
+
+
+def free_display():
+    for n in range(90, 200):
+        if not Path(f"/tmp/.X11-unix/X{n}").exists() and not Path(f"/tmp/.X{n}-lock").exists():
+            return n
+    raise RuntimeError("no free X display number")
+
+
+class XServer:
+    """An Xvfb of our own, for a run without scripts/test.sh."""
+
+    def __init__(self):
+        self.number = free_display()
+        self.proc = subprocess.Popen(
+            ["Xvfb", f":{self.number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        socket = Path(f"/tmp/.X11-unix/X{self.number}")
+        for _ in range(100):
+            if socket.exists():
+                break
+            time.sleep(0.1)
+        else:
+            self.stop()
+            raise RuntimeError("Xvfb did not start")
+        self.display = f":{self.number}"
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=10)
+
+
+class Wine:
+    """A prefix and the environment to run programs in it."""
+
+    def __init__(self, prefix, display):
+        self.prefix = Path(prefix)
+        self.env = dict(os.environ, WINEPREFIX=str(self.prefix), DISPLAY=display, WINEDEBUG="-all",
+                        WINEDLLOVERRIDES="mscoree,mshtml=")
+        self.display = display
+
+    def run(self, *args, timeout=120, check=True):
+        return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                              text=True, timeout=timeout, check=check)
+
+    def create(self):
+        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=300, check=True)
+        self.wait_server()
+
+    def wait_server(self):
+        subprocess.run(["wineserver", "-w"], env=self.env, timeout=300, check=False)
+
+    def kill_server(self):
+        subprocess.run(["wineserver", "-k"], env=self.env, timeout=60, check=False)
+
+    def use_virtual_desktop(self):
+        """Every program of the prefix, the driver included, joins one desktop with a taskbar."""
+        self.run("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", DESKTOP, "/f")
+        self.run("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d", DESKTOP_SIZE, "/f")
+        self.desktop = subprocess.Popen(["wine", "explorer", f"/desktop={DESKTOP},{DESKTOP_SIZE}"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def unix_path(self, windows_path):
+        """C:\\x\\y -> <prefix>/drive_c/x/y"""
+        drive, rest = windows_path.split(":", 1)
+        assert drive.upper() == "C"
+        return self.prefix / "drive_c" / rest.strip("\\").replace("\\", "/")
+
+    def screenshot(self, name):
+        path = artifacts_dir() / f"{name}.png"
+        subprocess.run(["import", "-window", "root", "-display", self.display, str(path)], timeout=60, check=False,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return path
+
+
+def colours(png):
+    """How many distinct colours a picture has: a blank or failed screenshot has one or two."""
+    out = subprocess.run(["identify", "-format", "%k", str(png)], stdout=subprocess.PIPE, text=True, check=False)
+    return int(out.stdout.strip() or 0)
+
+
+class DriverError(AssertionError):
+    pass
+
+
+class Driver:
+    """nimbrel_driver.exe, one command per call; answers are lists of tab-separated fields."""
+
+    def __init__(self, wine, exe):
+        self.wine = wine
+        self.exe = str(exe)
+
+    def call(self, *args, check=True, timeout=120):
+        result = self.wine.run(self.exe, *map(str, args), timeout=timeout, check=False)
+        lines = [line.split("\t") for line in result.stdout.splitlines() if line]
+        if check and result.returncode != 0:
+            raise DriverError(f"driver {' '.join(map(str, args))} -> {result.returncode}: "
+                              f"{result.stdout.strip()} {result.stderr.strip()}")
+        return lines
+
+    def value(self, *args, **kw):
+        """The fields after the key of the first answer line."""
+        lines = self.call(*args, **kw)
+        return lines[0][1:] if lines else []
+
+    def wait_window(self, title, timeout_ms=30000):
+        return self.value("wait-window", title, timeout_ms)[0]
+
+    def texts(self, title):
+        keys = ("cls", "id", "visible", "enabled", "rect", "state", "text")
+        return [dict(zip(keys, fields[1:])) for fields in self.call("texts", title) if fields[0] == "child"]
+
+    def client_size(self, title):
+        w, h = self.value("client-size", title)
+        return int(w), int(h)
+
+    def reg_read(self, root, key, name):
+        lines = self.call("reg-read", root, key, name, check=False)
+        if not lines or lines[0][0] != "reg-value":
+            return None
+        kind, data = lines[0][1], lines[0][2] if len(lines[0]) > 2 else ""
+        return int(data) if kind == "REG_DWORD" else data
+
+    def atom_exists(self, name):
+        return self.value("atom-exists", name, check=False)[0] == "1"
+
+    def tray_exists(self, process):
+        return self.call("tray-exists", process, check=False)[0][1] != "none"
+
+
+class Launched:
+    """A program started through the driver's launch command, which reports pid and exit code."""
+
+    def __init__(self, wine, driver, exe, args=(), cwd=None):
+        cmd = [driver.exe, "launch"]
+        if cwd:
+            cmd += ["--cwd", cwd]
+        cmd += [exe, *args]
+        self.driver = driver
+        self.proc = subprocess.Popen(["wine", *cmd], env=wine.env, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        first = self._next(60)
+        if not first or first[0] != "pid":
+            raise DriverError(f"launch {exe} failed: {first}")
+        self.pid = int(first[1])
+        self.exit_code = None
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.lines.put(line.rstrip("\n").split("\t"))
+        self.lines.put(None)
+
+    def _next(self, timeout):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            return None
+
+    def wait(self, timeout=30):
+        """The exit code, or None when the program is still running after timeout seconds."""
+        if self.exit_code is None:
+            line = self._next(timeout)
+            if line and line[0] == "exit-code":
+                self.exit_code = int(line[1])
+        return self.exit_code
+
+    def stop(self):
+        if self.exit_code is None and self.proc.poll() is None:
+            self.driver.call("kill", self.pid, check=False)
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+class Session:
+    """What the whole test session shares: X server, prefix, desktop, driver."""
+
+    def __init__(self):
+        self.own_x = self.own_prefix = None
+        display = os.environ.get("NIMBREL_E2E_DISPLAY")
+        if not display:
+            self.own_x = XServer()
+            display = self.own_x.display
+        prefix = os.environ.get("NIMBREL_E2E_PREFIX")
+        if not prefix:
+            self.own_prefix = tempfile.mkdtemp(prefix="nimbrel-e2e-wine.")
+            prefix = self.own_prefix
+        self.wine = Wine(prefix, display)
+        if self.own_prefix:
+            self.wine.create()
+        self.wine.use_virtual_desktop()
+        driver = build_dir() / "tests" / "e2e" / "nimbrel_driver.exe"
+        self.driver = Driver(self.wine, driver) if driver.exists() else None
+
+    def close(self):
+        self.wine.kill_server()
+        if self.own_prefix:
+            shutil.rmtree(self.own_prefix, ignore_errors=True)
+        if self.own_x:
+            self.own_x.stop()
