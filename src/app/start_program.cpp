@@ -10,6 +10,10 @@
 
 namespace nimbrel::app {
 
+void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+}
+
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {
   app.SetTitle(kApplicationTitle);
   app.SetHelpFile(kHelpFile);
@@ -28,8 +32,7 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   // The timers get their choosers' periods now, not only at the first showing, so a
   // minimized start runs its interval and Windows-start optimizations too.
   main.ApplyTimerPeriods();
-  if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
-
+  ApplyStartSwitch(main, args);
   return ProgramWindows{main, owind, pwind, form1, form2};
 }
 

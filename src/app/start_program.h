@@ -40,4 +40,8 @@ struct ProgramWindows {
 // line's arguments after the program name. The caller then runs app.Run().
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args);
 
+// Start step 6: the first argument exactly "/start" (letter case counts) with "Optimize
+// on Windows start after" ticked switches the Windows-start timer on; nothing else does.
+void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args);
+
 }  // namespace nimbrel::app
