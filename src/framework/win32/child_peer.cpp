@@ -1,0 +1,195 @@
+// The common part of every control shown as a standard child window, and the peer of
+// the controls the form paints.
+#include "framework/win32/peers.h"
+
+namespace nimbrel::fw::win32 {
+namespace {
+
+constexpr char kPeerProperty[] = "NimbrelPeer";
+// Control ids start above IDOK/IDCANCEL, which the dialog manager sends on Enter/Escape.
+int g_next_id = 100;
+
+bool ShownInForm(const Control& control) {
+  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+}  // namespace
+
+ChildPeer::ChildPeer(Control& control, FormPeer& form) : Win32Peer(control), form_(&form) {}
+
+ChildPeer::~ChildPeer() {
+  if (form_ != nullptr) form_->Unregister(*this);
+  if (name_atom_ != 0) ::GlobalDeleteAtom(name_atom_);
+  if (hwnd_ == nullptr) return;
+  ::RemovePropA(hwnd_, kPeerProperty);
+  ::RemovePropA(hwnd_, kNameProperty);
+  ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(default_proc_));
+  ::DestroyWindow(hwnd_);
+}
+
+void ChildPeer::FormGone() {
+  form_ = nullptr;
+  hwnd_ = nullptr;  // destroyed with its parent
+}
+
+bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
+  const RECT r = WindowRect();
+  style |= WS_CHILD;
+  if (ShownInForm(control_)) style |= WS_VISIBLE;
+  if (!control_.EffectivelyEnabled()) style |= WS_DISABLED;
+  const std::string text = control_.HasCaption() ? control_.Caption() : std::string();
+  hwnd_ = ::CreateWindowExA(ex_style, window_class, text.c_str(), style, r.left, r.top, r.right - r.left,
+                            r.bottom - r.top, form_->Window(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_next_id++)),
+                            Instance(), nullptr);
+  if (hwnd_ == nullptr) return false;
+  ::SetPropA(hwnd_, kPeerProperty, this);
+  default_proc_ = reinterpret_cast<WNDPROC>(
+      ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildPeer::SubclassProc)));
+  // Later controls lie above earlier ones, as the framework's creation order says.
+  ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), FALSE);
+  if (!control_.Name().empty()) {
+    const Form* form = control_.ParentForm();
+    const std::string name = (form != nullptr ? form->Name() + "." : std::string()) + control_.Name();
+    name_atom_ = ::GlobalAddAtomA(name.c_str());
+    if (name_atom_ != 0)
+      ::SetPropA(hwnd_, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name_atom_)));
+  }
+  form_->Register(*this);
+  SyncAll();
+  return true;
+}
+
+void ChildPeer::SyncAll() {}
+
+RECT ChildPeer::WindowRect() const {
+  const POINT o = FormOffset(control_);
+  return RECT{o.x, o.y, o.x + control_.Width(), o.y + control_.Height()};
+}
+
+void ChildPeer::SetText(const std::string& text) {
+  Quietly([&] { ::SetWindowTextA(hwnd_, text.c_str()); });
+}
+
+void ChildPeer::Sync(Aspect aspect) {
+  if (hwnd_ == nullptr) return;
+  switch (aspect) {
+    case Aspect::Bounds: {
+      const RECT r = WindowRect();
+      // See-through windows must repaint from the new background, not move old pixels.
+      const UINT copy = SeeThrough() ? SWP_NOCOPYBITS : 0;
+      Quietly([&] {
+        ::SetWindowPos(hwnd_, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE | copy);
+      });
+      SyncDescendants(control_, Aspect::Bounds);
+      break;
+    }
+    case Aspect::Visible:
+      Quietly([&] { ::ShowWindow(hwnd_, ShownInForm(control_) ? SW_SHOWNA : SW_HIDE); });
+      break;
+    case Aspect::Enabled:
+      ::EnableWindow(hwnd_, control_.EffectivelyEnabled());
+      SyncDescendants(control_, Aspect::Enabled);
+      break;
+    case Aspect::Text:
+      if (control_.HasCaption()) SetText(control_.Caption());
+      break;
+    case Aspect::Font:
+      ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE);
+      ::InvalidateRect(hwnd_, nullptr, FALSE);
+      break;
+    case Aspect::Look:
+      ::InvalidateRect(hwnd_, nullptr, FALSE);
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT ChildPeer::CallDefault(UINT msg, WPARAM wparam, LPARAM lparam) {
+  return ::CallWindowProcA(default_proc_, hwnd_, msg, wparam, lparam);
+}
+
+LRESULT CALLBACK ChildPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  auto* self = static_cast<ChildPeer*>(::GetPropA(hwnd, kPeerProperty));
+  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  return self->WindowProc(msg, wparam, lparam);
+}
+
+LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_MOUSEMOVE:
+      if (!mouse_inside_) {
+        mouse_inside_ = true;
+        TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, hwnd_, 0};
+        ::TrackMouseEvent(&track);
+        control_.MouseEnter();
+      }
+      break;
+    case WM_MOUSELEAVE:
+      mouse_inside_ = false;
+      control_.MouseLeave();
+      break;
+    case WM_SETCURSOR:
+      if (control_.GetCursor() == Cursor::HandPoint && LOWORD(lparam) == HTCLIENT) {
+        ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+        return TRUE;
+      }
+      break;
+    case WM_NCDESTROY: {
+      // Destroyed from outside (its form went first): forget the window.
+      const WNDPROC proc = default_proc_;
+      HWND hwnd = hwnd_;
+      ::RemovePropA(hwnd, kPeerProperty);
+      ::RemovePropA(hwnd, kNameProperty);
+      if (form_ != nullptr) form_->Unregister(*this);
+      form_ = nullptr;
+      hwnd_ = nullptr;
+      return ::CallWindowProcA(proc, hwnd, msg, wparam, lparam);
+    }
+    default:
+      break;
+  }
+  return CallDefault(msg, wparam, lparam);
+}
+
+PaintedPeer::PaintedPeer(Control& control, FormPeer& form) : Win32Peer(control), form_(form), last_(Area()) {
+  form_.InvalidateBackground(last_);
+}
+
+PaintedPeer::~PaintedPeer() {
+  form_.Forget(control_);
+  form_.InvalidateBackground(last_);
+}
+
+RECT PaintedPeer::Area() const {
+  const POINT o = FormOffset(control_);
+  return RECT{o.x, o.y, o.x + control_.Width(), o.y + control_.Height()};
+}
+
+void PaintedPeer::Sync(Aspect aspect) {
+  switch (aspect) {
+    case Aspect::Bounds: {
+      form_.InvalidateBackground(last_);
+      last_ = Area();
+      form_.InvalidateBackground(last_);
+      SyncDescendants(control_, Aspect::Bounds);
+      break;
+    }
+    case Aspect::Enabled:
+      SyncDescendants(control_, Aspect::Enabled);
+      break;
+    case Aspect::Text:
+    case Aspect::Hint:
+    case Aspect::Font:
+      break;
+    default:
+      form_.InvalidateBackground(last_);
+      break;
+  }
+}
+
+}  // namespace nimbrel::fw::win32

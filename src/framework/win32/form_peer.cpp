@@ -1,0 +1,446 @@
+// A form as a top-level window whose client area is a back buffer of painted controls.
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "framework/application.h"
+#include "framework/pictures.h"
+#include "framework/track_bar.h"
+#include "framework/win32/peers.h"
+
+namespace nimbrel::fw::win32 {
+namespace {
+
+uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
+
+RECT Intersect(const RECT& a, const RECT& b) {
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  if (r.right < r.left) r.right = r.left;
+  if (r.bottom < r.top) r.bottom = r.top;
+  return r;
+}
+
+void Fill(uint32_t* bits, int width, const RECT& area, const RECT& clip, Color color) {
+  const RECT r = Intersect(area, clip);
+  const uint32_t value = Pack(color);
+  for (LONG y = r.top; y < r.bottom; ++y) std::fill(bits + y * width + r.left, bits + y * width + r.right, value);
+}
+
+RECT ControlArea(const Control& control) {
+  const POINT o = FormOffset(control);
+  return RECT{o.x, o.y, o.x + control.Width(), o.y + control.Height()};
+}
+
+// Visible flags from the control up to its form (the form's own visibility aside).
+bool ShownInForm(const Control& control) {
+  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
+void PaintTree(const Control& control, uint32_t* bits, int width, int height, const RECT& clip) {
+  if (!control.Visible()) return;
+  const RECT area = Intersect(ControlArea(control), clip);
+  switch (control.Kind()) {
+    case ControlKind::Notebook:
+      Fill(bits, width, area, clip, control.GetColor());
+      break;
+    case ControlKind::Panel:
+      if (!control.Transparent()) Fill(bits, width, area, clip, control.GetColor());
+      break;
+    default:
+      if (IsPaintedKind(control.Kind())) PaintControl(control, bits, width, height, clip);
+      break;
+  }
+  if (const auto* container = dynamic_cast<const WinControl*>(&control))
+    for (const Control* child : container->Children()) PaintTree(*child, bits, width, height, area);
+}
+
+}  // namespace
+
+bool IsPaintedKind(ControlKind kind) {
+  return kind == ControlKind::Image || kind == ControlKind::Shape || kind == ControlKind::Gauge;
+}
+
+void PaintControl(const Control& control, uint32_t* bits, int width, int /*height*/, const RECT& clip) {
+  const RECT area = Intersect(ControlArea(control), clip);
+  if (area.left >= area.right || area.top >= area.bottom) return;
+  const POINT o = FormOffset(control);
+  switch (control.Kind()) {
+    case ControlKind::Image: {
+      const Bitmap& picture = static_cast<const Image&>(control).Picture();
+      const auto& pixels = picture.Pixels();
+      const LONG right = std::min<LONG>(area.right, o.x + picture.Width());
+      const LONG bottom = std::min<LONG>(area.bottom, o.y + picture.Height());
+      for (LONG y = area.top; y < bottom; ++y) {
+        const int py = static_cast<int>(y - o.y);
+        for (LONG x = area.left; x < right; ++x) {
+          const int px = static_cast<int>(x - o.x);
+          if (picture.Opaque(px, py)) bits[y * width + x] = pixels[static_cast<size_t>(py * picture.Width() + px)];
+        }
+      }
+      break;
+    }
+    case ControlKind::Shape: {
+      const auto& shape = static_cast<const Shape&>(control);
+      const RECT full = ControlArea(control);
+      Fill(bits, width, full, clip, shape.PenColor());
+      const RECT inner{full.left + 1, full.top + 1, full.right - 1, full.bottom - 1};
+      if (inner.right > inner.left && inner.bottom > inner.top) Fill(bits, width, inner, clip, shape.BrushColor());
+      break;
+    }
+    case ControlKind::Gauge: {
+      const auto& gauge = static_cast<const Gauge&>(control);
+      const RECT full = ControlArea(control);
+      Fill(bits, width, full, clip, gauge.BackColor());
+      const int filled = gauge.FilledLength();
+      RECT bar = full;
+      if (gauge.GetKind() == GaugeKind::Horizontal) {
+        bar.right = full.left + filled;
+      } else {
+        bar.top = full.bottom - filled;  // grows upwards
+      }
+      Fill(bits, width, bar, clip, gauge.ForeColor());
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
+  static const bool registered = [] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &FormPeer::WindowProc;
+    wc.hInstance = Instance();
+    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hIcon = ::LoadIconA(Instance(), "MAINICON");
+    if (wc.hIcon == nullptr) wc.hIcon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+    wc.lpszClassName = kFormClass;
+    return ::RegisterClassExA(&wc) != 0;
+  }();
+  (void)registered;
+  RECT r{0, 0, form.ClientWidth(), form.ClientHeight()};
+  ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
+  HWND owner = nullptr;
+  if (!form.Borderless() && HasApp() && App().MainForm() != &form) {
+    // Secondary windows share the main window's taskbar button.
+    Form* main = App().MainForm();
+    owner = (main != nullptr && PeerOf(*main) != nullptr) ? PeerOf(*main)->Window() : AppWindow();
+  }
+  // Moves and sizes during creation are not the user's.
+  ++syncing_;
+  ::CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), form.Left(), form.Top(),
+                    r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(), this);
+  --syncing_;
+}
+
+FormPeer::~FormPeer() {
+  for (auto& [hwnd, child] : children_) child->FormGone();
+  if (hwnd_ != nullptr) {
+    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    ::DestroyWindow(hwnd_);
+  }
+}
+
+DWORD FormPeer::Style() const {
+  if (form_.Borderless()) return WS_POPUP | WS_CLIPSIBLINGS;
+  DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+  if (form_.MinimizeBox()) style |= WS_MINIMIZEBOX;
+  if (form_.MaximizeBox()) style |= WS_MAXIMIZEBOX;
+  return style;
+}
+
+DWORD FormPeer::ExStyle() const {
+  DWORD ex = WS_EX_CONTROLPARENT;
+  if (form_.StayOnTop()) ex |= WS_EX_TOPMOST;
+  // Borderless windows (the sliding progress and report windows) get no taskbar button.
+  if (form_.Borderless()) ex |= WS_EX_TOOLWINDOW;
+  if (HasApp() && App().MainForm() == &form_) ex |= WS_EX_APPWINDOW;
+  return ex;
+}
+
+void FormPeer::Register(ChildPeer& child) { children_[child.Window()] = &child; }
+
+void FormPeer::Unregister(ChildPeer& child) {
+  for (auto it = children_.begin(); it != children_.end(); ++it)
+    if (it->second == &child) {
+      children_.erase(it);
+      return;
+    }
+}
+
+void FormPeer::Forget(const Control& control) {
+  if (pressed_ == &control) pressed_ = nullptr;
+}
+
+ChildPeer* FormPeer::ChildOf(HWND hwnd) const {
+  auto it = children_.find(hwnd);
+  return it != children_.end() ? it->second : nullptr;
+}
+
+void FormPeer::Sync(Aspect aspect) {
+  if (hwnd_ == nullptr) return;
+  switch (aspect) {
+    case Aspect::Bounds:
+      SyncBounds();
+      break;
+    case Aspect::Visible:
+      SyncVisible();
+      break;
+    case Aspect::Enabled:
+      ::EnableWindow(hwnd_, form_.Enabled());
+      break;
+    case Aspect::Text:
+      ::SetWindowTextA(hwnd_, form_.Caption().c_str());
+      break;
+    case Aspect::Look: {
+      RECT all{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+      InvalidateBackground(all);
+      break;
+    }
+    case Aspect::Window:
+      ++syncing_;
+      ::SetWindowPos(hwnd_, form_.StayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      --syncing_;
+      SyncWindowState();
+      break;
+    default:
+      break;
+  }
+}
+
+void FormPeer::SyncBounds() {
+  RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+  ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
+  ++syncing_;
+  ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  --syncing_;
+  dirty_ = true;
+}
+
+void FormPeer::SyncVisible() {
+  ++syncing_;
+  if (!form_.Visible()) {
+    ::ShowWindow(hwnd_, SW_HIDE);
+  } else if (form_.GetWindowState() == WindowState::Minimized) {
+    ::ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
+  } else if (::IsIconic(hwnd_)) {
+    ::ShowWindow(hwnd_, SW_RESTORE);
+    ::SetForegroundWindow(hwnd_);
+  } else if (!::IsWindowVisible(hwnd_)) {
+    if (form_.Borderless()) {
+      // The sliding windows appear without taking the keyboard from the user.
+      ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
+    } else {
+      ::ShowWindow(hwnd_, SW_SHOW);
+      ::SetForegroundWindow(hwnd_);
+    }
+  }
+  --syncing_;
+}
+
+void FormPeer::SyncWindowState() {
+  if (!form_.Visible()) return;  // applied when it shows
+  ++syncing_;
+  if (form_.GetWindowState() == WindowState::Minimized) {
+    if (!::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_MINIMIZE);
+  } else if (::IsIconic(hwnd_)) {
+    ::ShowWindow(hwnd_, SW_RESTORE);
+  }
+  --syncing_;
+}
+
+void FormPeer::InvalidateBackground(const RECT& rect) {
+  dirty_ = true;
+  if (hwnd_ == nullptr) return;
+  ::InvalidateRect(hwnd_, &rect, FALSE);
+  for (auto& [hwnd, child] : children_) {
+    if (!child->SeeThrough()) continue;
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    RECT both;
+    if (::IntersectRect(&both, &r, &rect)) ::InvalidateRect(hwnd, nullptr, FALSE);
+  }
+}
+
+void FormPeer::EnsureComposed() {
+  RECT client;
+  ::GetClientRect(hwnd_, &client);
+  const int width = std::max<int>(client.right, form_.ClientWidth());
+  const int height = std::max<int>(client.bottom, form_.ClientHeight());
+  if (width != back_.Width() || height != back_.Height()) dirty_ = true;
+  if (!dirty_) return;
+  if (!back_.Resize(std::max(width, 1), std::max(height, 1))) return;
+  const RECT all{0, 0, back_.Width(), back_.Height()};
+  Fill(back_.Bits(), back_.Width(), all, all, form_.GetColor());
+  for (const Control* child : form_.Children()) PaintTree(*child, back_.Bits(), back_.Width(), back_.Height(), all);
+  dirty_ = false;
+}
+
+void FormPeer::PaintBackground(HDC dc, HWND child) {
+  EnsureComposed();
+  RECT r;
+  ::GetClientRect(child, &r);
+  POINT origin{0, 0};
+  ::MapWindowPoints(child, hwnd_, &origin, 1);
+  ::BitBlt(dc, 0, 0, r.right, r.bottom, back_.Dc(), origin.x, origin.y, SRCCOPY);
+}
+
+void FormPeer::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = ::BeginPaint(hwnd_, &ps);
+  EnsureComposed();
+  // The form does not clip its children (see-through labels need what lies beneath
+  // them), so it leaves out those that paint their own rectangle.
+  for (auto& [hwnd, child] : children_) {
+    if (!child->CoversForm() || !::IsWindowVisible(hwnd)) continue;
+    RECT r;
+    ::GetWindowRect(hwnd, &r);
+    ::MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&r), 2);
+    ::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
+  }
+  const RECT& p = ps.rcPaint;
+  ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, back_.Dc(), p.left, p.top, SRCCOPY);
+  ::EndPaint(hwnd_, &ps);
+}
+
+Control* FormPeer::PaintedControlAt(int x, int y) {
+  // The last painted control under the point is the one on top.
+  Control* found = nullptr;
+  std::vector<const WinControl*> stack{&form_};
+  while (!stack.empty()) {
+    const WinControl* container = stack.back();
+    stack.pop_back();
+    for (Control* child : container->Children()) {
+      if (!ShownInForm(*child)) continue;
+      const RECT r = ControlArea(*child);
+      const POINT pt{x, y};
+      if (!::PtInRect(&r, pt)) continue;
+      if (IsPaintedKind(child->Kind())) found = child;
+      if (const auto* inner = dynamic_cast<const WinControl*>(child)) stack.push_back(inner);
+    }
+  }
+  return found;
+}
+
+void FormPeer::OnMoved() {
+  RECT r;
+  ::GetWindowRect(hwnd_, &r);
+  if (r.left != form_.Left() || r.top != form_.Top()) {
+    ++syncing_;
+    form_.UserMoved(r.left, r.top);
+    --syncing_;
+  }
+}
+
+LRESULT CALLBACK FormPeer::WindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* peer = static_cast<FormPeer*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    peer->hwnd_ = hwnd;
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+  }
+  auto* self = reinterpret_cast<FormPeer*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  return self->HandleMessage(msg, wparam, lparam);
+}
+
+LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT copies the whole background
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_PRINTCLIENT:
+      // Themed controls ask for the parent's background this way.
+      EnsureComposed();
+      ::BitBlt(reinterpret_cast<HDC>(wparam), 0, 0, back_.Width(), back_.Height(), back_.Dc(), 0, 0, SRCCOPY);
+      return 0;
+    case WM_CTLCOLORSTATIC: {
+      ChildPeer* child = ChildOf(reinterpret_cast<HWND>(lparam));
+      if (child == nullptr || !child->SeeThrough()) break;
+      HDC dc = reinterpret_cast<HDC>(wparam);
+      ::SetBkMode(dc, TRANSPARENT);
+      ::SetTextColor(dc, ToColorRef(child->GetControl().GetFont().color));
+      if (!child->Invisible()) PaintBackground(dc, child->Window());
+      return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+    }
+    case WM_COMMAND:
+      if (ChildPeer* child = ChildOf(reinterpret_cast<HWND>(lparam))) child->OnCommand(HIWORD(wparam));
+      return 0;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<NMHDR*>(lparam);
+      if (ChildPeer* child = ChildOf(header->hwndFrom)) return child->OnNotify(*header);
+      return 0;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      if (ChildPeer* child = ChildOf(reinterpret_cast<HWND>(lparam))) child->OnScroll();
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (ChildPeer* child = ChildOf(item->hwndItem)) return child->OnDrawItem(*item) ? TRUE : FALSE;
+      return FALSE;
+    }
+    case WM_CLOSE:
+      // The close box, Alt+F4, the system menu or another program: the form decides.
+      form_.UserClose();
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+        // The tray icon may take the window instead of the taskbar.
+        form_.UserMinimize();
+        return 0;
+      }
+      break;
+    case WM_SIZE:
+      if (syncing_ > 0) break;
+      if (wparam == SIZE_MINIMIZED && form_.GetWindowState() == WindowState::Normal) {
+        form_.UserMinimize();
+      } else if (wparam == SIZE_RESTORED && form_.GetWindowState() == WindowState::Minimized) {
+        if (HasApp() && App().MainForm() == &form_) {
+          App().Restore();
+        } else {
+          form_.SetWindowState(WindowState::Normal);
+        }
+      }
+      break;
+    case WM_MOVE:
+      if (syncing_ == 0 && !::IsIconic(hwnd_)) OnMoved();
+      break;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wparam) == hwnd_ && LOWORD(lparam) == HTCLIENT) {
+        POINT pt;
+        ::GetCursorPos(&pt);
+        ::ScreenToClient(hwnd_, &pt);
+        Control* control = PaintedControlAt(pt.x, pt.y);
+        if (control != nullptr && control->GetCursor() == Cursor::HandPoint) {
+          ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+          return TRUE;
+        }
+      }
+      break;
+    case WM_LBUTTONDOWN:
+      pressed_ = PaintedControlAt(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+      if (pressed_ != nullptr) ::SetCapture(hwnd_);
+      return 0;
+    case WM_LBUTTONUP: {
+      Control* pressed = std::exchange(pressed_, nullptr);
+      if (::GetCapture() == hwnd_) ::ReleaseCapture();
+      if (pressed != nullptr && PaintedControlAt(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)) == pressed)
+        pressed->UserClick();
+      return 0;
+    }
+    default:
+      break;
+  }
+  return ::DefWindowProcA(hwnd_, msg, wparam, lparam);
+}
+
+}  // namespace nimbrel::fw::win32

@@ -1,0 +1,128 @@
+#pragma once
+// Forms as top-level windows; their controls as child windows of the standard classes
+// placed directly on the form (containers are not windows), or painted by the form.
+#include <unordered_map>
+
+#include "framework/form.h"
+#include "framework/win32/win32_common.h"
+
+namespace nimbrel::fw::win32 {
+
+class ChildPeer;
+
+// A form's window. Its client area shows a back buffer holding the form colour and
+// every painted control (pictures, shapes, gauges, coloured containers); see-through
+// children copy their background from it, so texts sit on the skin with no flicker.
+class FormPeer final : public Win32Peer {
+ public:
+  explicit FormPeer(Form& form);
+  ~FormPeer() override;
+  HWND Window() const override { return hwnd_; }
+  void Sync(Aspect aspect) override;
+
+  void Register(ChildPeer& child);
+  void Unregister(ChildPeer& child);
+  // A painted control is going away.
+  void Forget(const Control& control);
+  // A client rectangle whose painted background changed: the form and the children
+  // over it repaint.
+  void InvalidateBackground(const RECT& rect);
+  // Copies the background under `child` into `dc` (the child's own coordinates).
+  void PaintBackground(HDC dc, HWND child);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam);
+  ChildPeer* ChildOf(HWND hwnd) const;
+  DWORD Style() const;
+  DWORD ExStyle() const;
+  void SyncBounds();
+  void SyncVisible();
+  void SyncWindowState();
+  void EnsureComposed();
+  void Paint();
+  Control* PaintedControlAt(int x, int y);
+  void OnMoved();
+
+  Form& form_;
+  HWND hwnd_ = nullptr;
+  Surface back_;
+  bool dirty_ = true;
+  int syncing_ = 0;  // >0 while this peer moves or shows its own window
+  Control* pressed_ = nullptr;
+  std::unordered_map<HWND, ChildPeer*> children_;
+};
+
+// A control shown as a standard child window of its form.
+class ChildPeer : public Win32Peer {
+ public:
+  ChildPeer(Control& control, FormPeer& form);
+  ~ChildPeer() override;
+  HWND Window() const override { return hwnd_; }
+  void Sync(Aspect aspect) override;
+
+  // Notifications the form receives for this child.
+  virtual void OnCommand(WORD /*code*/) {}
+  virtual LRESULT OnNotify(NMHDR& /*header*/) { return 0; }
+  virtual void OnScroll() {}
+  virtual bool OnDrawItem(const DRAWITEMSTRUCT& /*item*/) { return false; }
+  // Fills its background with what the form paints beneath (WM_CTLCOLORSTATIC).
+  virtual bool SeeThrough() const { return false; }
+  // Paints nothing at all (a transparent label without text over other controls).
+  virtual bool Invisible() const { return false; }
+  // The form leaves this child's rectangle to the child.
+  virtual bool CoversForm() const { return !Invisible(); }
+  // The form's window was destroyed before this peer (with its child windows).
+  void FormGone();
+
+ protected:
+  // Creates the window at the control's place; false when the system refused.
+  bool Create(const char* window_class, DWORD style, DWORD ex_style = 0);
+  virtual LRESULT WindowProc(UINT msg, WPARAM wparam, LPARAM lparam);
+  LRESULT CallDefault(UINT msg, WPARAM wparam, LPARAM lparam);
+  // The window's rectangle in form client coordinates.
+  virtual RECT WindowRect() const;
+  // Reads the whole state into the window after creation.
+  virtual void SyncAll();
+  void SetText(const std::string& text);
+  // Runs fn while the window's notifications are this peer's own echo.
+  template <class F>
+  void Quietly(F&& fn) {
+    ++syncing_;
+    fn();
+    --syncing_;
+  }
+  bool Syncing() const { return syncing_ > 0; }
+
+  FormPeer* form_;
+  HWND hwnd_ = nullptr;
+
+ private:
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  WNDPROC default_proc_ = nullptr;
+  int syncing_ = 0;
+  bool mouse_inside_ = false;
+  ATOM name_atom_ = 0;
+};
+
+// A control the form paints (picture, shape, gauge) or a container that is no window
+// (notebook, page, panel): changes repaint its rectangle of the form.
+class PaintedPeer final : public Win32Peer {
+ public:
+  PaintedPeer(Control& control, FormPeer& form);
+  ~PaintedPeer() override;
+  void Sync(Aspect aspect) override;
+
+ private:
+  RECT Area() const;
+  FormPeer& form_;
+  RECT last_;
+};
+
+// The peer of any control but a form; null when its form has no window.
+std::unique_ptr<ControlPeer> CreateControlPeer(Control& control);
+// Draws a painted control into the form's back buffer, clipped to `clip`.
+void PaintControl(const Control& control, uint32_t* bits, int width, int height, const RECT& clip);
+bool IsPaintedKind(ControlKind kind);
+
+}  // namespace nimbrel::fw::win32

@@ -1,0 +1,179 @@
+// The notification-area icon (Shell_NotifyIcon) and pop-up menus (TrackPopupMenu).
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "framework/image_list.h"
+#include "framework/menu.h"
+#include "framework/tray_icon.h"
+#include "framework/win32/win32_common.h"
+
+#ifndef NIN_BALLOONUSERCLICK
+#define NIN_BALLOONUSERCLICK (WM_USER + 5)
+#endif
+
+namespace nimbrel::fw::win32 {
+namespace {
+
+class TrayPeer;
+std::vector<TrayPeer*> g_tray_peers;
+UINT g_next_icon_id = 1;
+
+void CopyText(char* to, size_t capacity, const std::string& text) {
+  const size_t n = std::min(text.size(), capacity - 1);
+  std::memcpy(to, text.data(), n);
+  to[n] = '\0';
+}
+
+class TrayPeer final : public ControlPeer {
+ public:
+  explicit TrayPeer(TrayIcon& icon) : icon_(icon), id_(g_next_icon_id++) {
+    g_tray_peers.push_back(this);
+    if (icon_.IconVisible()) Add();
+  }
+  ~TrayPeer() override {
+    if (added_) Command(NIM_DELETE, 0);
+    g_tray_peers.erase(std::remove(g_tray_peers.begin(), g_tray_peers.end(), this), g_tray_peers.end());
+  }
+  UINT Id() const { return id_; }
+  TrayIcon& Icon() const { return icon_; }
+
+  void Sync(Aspect aspect) override {
+    switch (aspect) {
+      case Aspect::Visible:
+        if (icon_.IconVisible() && !added_) {
+          Add();
+        } else if (!icon_.IconVisible() && added_) {
+          Command(NIM_DELETE, 0);
+          added_ = false;
+        }
+        break;
+      case Aspect::Window:
+        UpdateIcon();
+        if (added_) Command(NIM_MODIFY, NIF_ICON);
+        break;
+      case Aspect::Hint:
+      case Aspect::Text:
+        if (added_) Command(NIM_MODIFY, NIF_TIP);
+        break;
+      case Aspect::Balloon:
+        ShowBalloon();
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The shell restarted: its icons are gone.
+  void ReAdd() {
+    if (!icon_.IconVisible()) return;
+    added_ = false;
+    Add();
+  }
+
+ private:
+  void Add() {
+    UpdateIcon();
+    added_ = Command(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+  }
+  void UpdateIcon() {
+    ImageList* list = icon_.IconList();
+    const int index = icon_.IconIndex();
+    if (list != nullptr && index >= 0 && index < list->Count()) {
+      handle_ = IconFromBitmap(list->Image(index));
+    } else {
+      handle_.Reset();
+    }
+  }
+  bool Command(DWORD message, UINT flags) {
+    NOTIFYICONDATAA data{};
+    // The size of the version with balloons, which every shell since 2000 accepts.
+    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    data.hWnd = AppWindow();
+    data.uID = id_;
+    data.uFlags = flags;
+    data.uCallbackMessage = kMsgTray;
+    data.hIcon = handle_ ? handle_.Get() : ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));
+    CopyText(data.szTip, 64, icon_.Hint());
+    return ::Shell_NotifyIconA(message, &data) != FALSE;
+  }
+  void ShowBalloon() {
+    const auto& balloon = icon_.CurrentBalloon();
+    if (!added_ || !balloon) return;
+    NOTIFYICONDATAA data{};
+    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    data.hWnd = AppWindow();
+    data.uID = id_;
+    data.uFlags = NIF_INFO;
+    CopyText(data.szInfoTitle, sizeof(data.szInfoTitle), balloon->title);
+    CopyText(data.szInfo, sizeof(data.szInfo), balloon->text);
+    data.dwInfoFlags = static_cast<DWORD>(balloon->kind);  // NIIF_NONE/INFO/WARNING/ERROR are 0..3
+    data.uTimeout = static_cast<UINT>(std::max(balloon->seconds, 0)) * 1000u;
+    ::Shell_NotifyIconA(NIM_MODIFY, &data);
+  }
+
+  TrayIcon& icon_;
+  UINT id_;
+  bool added_ = false;
+  IconHandle handle_;
+};
+
+}  // namespace
+
+std::unique_ptr<ControlPeer> CreateTrayIconPeer(TrayIcon& icon) { return std::make_unique<TrayPeer>(icon); }
+
+void ReAddTrayIcons() {
+  for (TrayPeer* peer : g_tray_peers) peer->ReAdd();
+}
+
+void HandleTrayMessage(WPARAM id, LPARAM event) {
+  auto it = std::find_if(g_tray_peers.begin(), g_tray_peers.end(),
+                         [&](TrayPeer* p) { return p->Id() == static_cast<UINT>(id); });
+  if (it == g_tray_peers.end()) return;
+  TrayIcon& icon = (*it)->Icon();
+  switch (static_cast<UINT>(event)) {
+    case WM_RBUTTONUP: {
+      POINT pt;
+      ::GetCursorPos(&pt);
+      // Without the foreground the menu would not close when the user clicks elsewhere.
+      ::SetForegroundWindow(AppWindow());
+      icon.UserRightClick(pt.x, pt.y);
+      break;
+    }
+    case WM_LBUTTONDBLCLK:
+      icon.UserDoubleClick();
+      break;
+    case NIN_BALLOONUSERCLICK:
+      icon.UserBalloonClick();
+      break;
+    default:
+      break;
+  }
+}
+
+void TrackPopup(PopupMenu& menu, int x, int y) {
+  MenuHandle handle(::CreatePopupMenu());
+  if (!handle) return;
+  // The items as they were when the menu opened; the chosen one is clicked afterwards.
+  const std::vector<MenuItem*> items = menu.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const MenuItem& item = *items[i];
+    const UINT id = static_cast<UINT>(i + 1);
+    if (item.IsSeparator()) {
+      ::AppendMenuA(handle.Get(), MF_SEPARATOR, 0, nullptr);
+      continue;
+    }
+    ::AppendMenuA(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id, item.Caption().c_str());
+    if (item.Default()) ::SetMenuDefaultItem(handle.Get(), id, FALSE);
+  }
+  // A menu of a form's control belongs to that form; the tray's to the hidden window.
+  HWND owner = ::GetActiveWindow();
+  if (owner == nullptr) owner = AppWindow();
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(handle.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
+                                                         x, y, 0, owner, nullptr));
+  // So the menu closes properly the next time (the shell's known requirement).
+  ::PostMessageA(owner, WM_NULL, 0, 0);
+  if (chosen >= 1 && chosen <= items.size()) items[chosen - 1]->UserClick();
+}
+
+}  // namespace nimbrel::fw::win32

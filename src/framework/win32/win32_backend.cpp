@@ -1,0 +1,380 @@
+// The framework backend over the Windows API: a hidden application window carries the
+// timers, the hand-over from workers, hot keys and the notification area's messages.
+#include "framework/win32_backend.h"
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "framework/application.h"
+#include "framework/call_queue.h"
+#include "framework/form.h"
+#include "framework/hot_key_manager.h"
+#include "framework/timer.h"
+#include "framework/win32/peers.h"
+#include "framework/win32/win32_common.h"
+#include "platform/system_platform.h"
+
+namespace nimbrel::fw {
+namespace win32 {
+namespace {
+
+HWND g_app_window = nullptr;
+
+// A closure a worker hands over; an exception it throws goes back to the worker.
+struct SendRequest {
+  std::function<void()>* fn;
+  std::exception_ptr error;
+};
+
+class Win32Backend final : public Backend {
+ public:
+  Win32Backend();
+  ~Win32Backend() override;
+
+  void StartTimer(Timer& timer, uint32_t period_ms) override;
+  void StopTimer(Timer& timer) override;
+  void Post(std::function<void()> fn) override { queue_.Post(std::move(fn)); }
+  void Send(std::function<void()> fn) override;
+  void ProcessMessages() override;
+  void Run(Application& app) override;
+  void Quit() override;
+  std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
+  std::unique_ptr<ControlPeer> CreateTrayPeer(TrayIcon& icon) override { return CreateTrayIconPeer(icon); }
+  void Popup(PopupMenu& menu, int x, int y) override { TrackPopup(menu, x, y); }
+  void ApplicationChanged(Application& app) override;
+  int ScreenWidth() override { return ::GetSystemMetrics(SM_CXSCREEN); }
+  int ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
+  Size FrameExtent(bool borderless) override;
+  std::string KeyName(uint8_t virtual_key) override;
+
+ private:
+  static LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  LRESULT HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
+  void Dispatch(MSG& msg);
+  bool OnUiThread() const { return ::GetCurrentThreadId() == ui_thread_; }
+
+  DWORD ui_thread_;
+  HWND window_ = nullptr;
+  CallQueue queue_;
+  UINT taskbar_created_;
+  std::map<Timer*, UINT_PTR> timer_ids_;
+  std::unordered_map<UINT_PTR, Timer*> timers_;
+  UINT_PTR next_timer_id_ = 1;
+};
+
+Win32Backend::Win32Backend()
+    : ui_thread_(::GetCurrentThreadId()), taskbar_created_(::RegisterWindowMessageA("TaskbarCreated")) {
+  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
+                                            ICC_HOTKEY_CLASS | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
+                                            ICC_TAB_CLASSES};
+  ::InitCommonControlsEx(&icc);
+
+  WNDCLASSEXA app{};
+  app.cbSize = sizeof(app);
+  app.lpfnWndProc = &Win32Backend::AppProc;
+  app.hInstance = Instance();
+  app.lpszClassName = kAppClass;
+  ::RegisterClassExA(&app);
+
+  // A hidden top-level window rather than a message-only one: the shell broadcasts
+  // "TaskbarCreated" to top-level windows only.
+  window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, kAppClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                              Instance(), this);
+  g_app_window = window_;
+  HWND window = window_;
+  queue_.SetWake([window] { ::PostMessageA(window, kMsgDrain, 0, 0); });
+  platform::SetHotKeyWindow(reinterpret_cast<uintptr_t>(window_));
+  platform::SetHelpOwnerWindow(reinterpret_cast<uintptr_t>(window_));
+}
+
+Win32Backend::~Win32Backend() {
+  for (const auto& [id, timer] : timers_) ::KillTimer(window_, id);
+  // A backend installed in this one's place keeps its own window.
+  if (g_app_window == window_) {
+    g_app_window = nullptr;
+    platform::SetHotKeyWindow(0);
+    platform::SetHelpOwnerWindow(0);
+  }
+  // Workers blocked in SendMessage return once the window is gone; closures still in
+  // the queue are released unrun with it.
+  ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  ::DestroyWindow(window_);
+}
+
+void Win32Backend::StartTimer(Timer& timer, uint32_t period_ms) {
+  auto [it, added] = timer_ids_.try_emplace(&timer, next_timer_id_);
+  if (added) {
+    timers_[next_timer_id_] = &timer;
+    ++next_timer_id_;
+  }
+  // SetTimer on an existing id restarts its period.
+  ::SetTimer(window_, it->second, period_ms, nullptr);
+}
+
+void Win32Backend::StopTimer(Timer& timer) {
+  auto it = timer_ids_.find(&timer);
+  if (it == timer_ids_.end()) return;
+  ::KillTimer(window_, it->second);
+  timers_.erase(it->second);
+  timer_ids_.erase(it);
+}
+
+void Win32Backend::Send(std::function<void()> fn) {
+  if (OnUiThread()) {
+    fn();
+    return;
+  }
+  SendRequest request{&fn, nullptr};
+  ::SendMessageA(window_, kMsgRun, 0, reinterpret_cast<LPARAM>(&request));
+  if (request.error) std::rethrow_exception(request.error);
+}
+
+void Win32Backend::Dispatch(MSG& msg) {
+  if (msg.hwnd == nullptr && msg.message == WM_HOTKEY) {
+    // A hot key registered without a window arrives as a thread message.
+    HotKeyManager::Deliver(LOWORD(msg.lParam), HIWORD(msg.lParam), static_cast<int>(msg.wParam));
+    return;
+  }
+  // Tab and arrow navigation between the controls of a form.
+  if (msg.hwnd != nullptr) {
+    HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
+    char cls[32] = {};
+    if (top != nullptr && ::GetClassNameA(top, cls, sizeof(cls)) > 0 && lstrcmpA(cls, kFormClass) == 0 &&
+        ::IsDialogMessageA(top, &msg))
+      return;
+  }
+  ::TranslateMessage(&msg);
+  ::DispatchMessageA(&msg);
+}
+
+void Win32Backend::ProcessMessages() {
+  queue_.Drain();
+  MSG msg;
+  bool quit = false;
+  WPARAM quit_code = 0;
+  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    if (msg.message == WM_QUIT) {
+      quit = true;
+      quit_code = msg.wParam;
+      break;
+    }
+    Dispatch(msg);
+  }
+  // The message loop must still see the end.
+  if (quit) ::PostQuitMessage(static_cast<int>(quit_code));
+}
+
+void Win32Backend::Run(Application& app) {
+  queue_.Drain();
+  MSG msg;
+  while (!app.Terminated()) {
+    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    Dispatch(msg);
+  }
+}
+
+void Win32Backend::Quit() {
+  // Only wakes the loop, which ends on Terminated(): a WM_QUIT left behind would end
+  // the next modal loop (a message box after Run) instead.
+  ::PostMessageA(window_, WM_NULL, 0, 0);
+}
+
+std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
+  if (auto* form = dynamic_cast<Form*>(&control)) return std::make_unique<FormPeer>(*form);
+  return CreateControlPeer(control);
+}
+
+void Win32Backend::ApplicationChanged(Application& app) {
+  ::SetWindowTextA(window_, app.Title().c_str());
+}
+
+Size Win32Backend::FrameExtent(bool borderless) {
+  if (borderless) return {};
+  RECT r{0, 0, 0, 0};
+  ::AdjustWindowRectEx(&r, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+std::string Win32Backend::KeyName(uint8_t virtual_key) {
+  const UINT scan = ::MapVirtualKeyA(virtual_key, 0);
+  if (scan == 0) return {};
+  char name[64] = {};
+  const int length = ::GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof(name));
+  return length > 0 ? std::string(name, static_cast<size_t>(length)) : std::string();
+}
+
+LRESULT CALLBACK Win32Backend::AppProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
+    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<Win32Backend*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  return self->HandleAppMessage(hwnd, msg, wparam, lparam);
+}
+
+LRESULT Win32Backend::HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+  switch (msg) {
+    case kMsgRun: {
+      auto* request = reinterpret_cast<SendRequest*>(lparam);
+      // The worker that sent it rethrows, so a failing closure ends that thread as if
+      // it had failed there; nothing is lost here.
+      try {
+        (*request->fn)();
+      } catch (...) {
+        request->error = std::current_exception();
+      }
+      return 0;
+    }
+    case kMsgDrain:
+      queue_.Drain();
+      return 0;
+    case kMsgTray:
+      HandleTrayMessage(wparam, lparam);
+      return 0;
+    case WM_TIMER: {
+      auto it = timers_.find(wparam);
+      if (it != timers_.end()) it->second->Fire();
+      return 0;
+    }
+    case WM_HOTKEY:
+      HotKeyManager::Deliver(LOWORD(lparam), HIWORD(lparam), static_cast<int>(wparam));
+      return 0;
+    case WM_CLOSE:
+      // Someone asked the application itself to close: the main form decides.
+      if (HasApp() && App().MainForm() != nullptr) App().MainForm()->UserClose();
+      return 0;
+    default:
+      break;
+  }
+  if (msg == taskbar_created_ && msg != 0) {
+    ReAddTrayIcons();
+    return 0;
+  }
+  return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+}
+
+}  // namespace
+
+HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
+HWND AppWindow() { return g_app_window; }
+
+COLORREF ToColorRef(Color c) { return RGB(c.r, c.g, c.b); }
+
+Surface::~Surface() {
+  if (dc_ && old_ != nullptr) ::SelectObject(dc_.Get(), old_);
+}
+
+bool Surface::Resize(int width, int height) {
+  if (width == width_ && height == height_ && bits_ != nullptr) return true;
+  if (width <= 0 || height <= 0) return false;
+  if (!dc_) dc_.Reset(::CreateCompatibleDC(nullptr));
+  if (!dc_) return false;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows, as Bitmap keeps them
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bitmap = ::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap == nullptr) return false;
+  if (old_ != nullptr) ::SelectObject(dc_.Get(), old_);
+  old_ = ::SelectObject(dc_.Get(), bitmap);
+  bitmap_.Reset(bitmap);
+  bits_ = static_cast<uint32_t*>(bits);
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+HFONT FontFor(const Font& font) {
+  struct Key {
+    std::string name;
+    int size;
+    bool bold, italic, underline;
+    bool operator<(const Key& o) const {
+      return std::tie(name, size, bold, italic, underline) < std::tie(o.name, o.size, o.bold, o.italic, o.underline);
+    }
+  };
+  static std::map<Key, GdiObject> cache;
+  Key key{font.name, font.size, font.bold, font.italic, font.underline};
+  auto it = cache.find(key);
+  if (it != cache.end()) return static_cast<HFONT>(it->second.Get());
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  HFONT created = ::CreateFontA(-::MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                                font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+  cache.emplace(std::move(key), GdiObject(created));
+  return created;
+}
+
+IconHandle IconFromBitmap(const Bitmap& bitmap) {
+  const int w = bitmap.Width(), h = bitmap.Height();
+  if (w <= 0 || h <= 0) return {};
+  Surface color;
+  if (!color.Resize(w, h)) return {};
+  // Monochrome AND mask: a set bit keeps the screen (transparent), rows word-aligned.
+  const int stride = ((w + 15) / 16) * 2;
+  std::string mask(static_cast<size_t>(stride * h), '\0');
+  const auto& pixels = bitmap.Pixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const size_t i = static_cast<size_t>(y * w + x);
+      const bool opaque = bitmap.Opaque(x, y);
+      // Alpha as well, for systems that honour it in 32-bit icons.
+      color.Bits()[i] = opaque ? (pixels[i] | 0xFF000000u) : 0u;
+      if (!opaque) mask[static_cast<size_t>(y * stride + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    }
+  GdiObject mask_bitmap(::CreateBitmap(w, h, 1, 1, mask.data()));
+  if (!mask_bitmap) return {};
+  // The colour bitmap must not stay selected while the icon is made from it.
+  HBITMAP color_bitmap = static_cast<HBITMAP>(::GetCurrentObject(color.Dc(), OBJ_BITMAP));
+  ICONINFO info{};
+  info.fIcon = TRUE;
+  info.hbmMask = static_cast<HBITMAP>(mask_bitmap.Get());
+  info.hbmColor = color_bitmap;
+  return IconHandle(::CreateIconIndirect(&info));
+}
+
+Win32Peer* PeerOf(const Control& control) { return dynamic_cast<Win32Peer*>(control.Peer()); }
+
+POINT FormOffset(const Control& control) {
+  POINT p{0, 0};
+  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent()) {
+    p.x += c->Left();
+    p.y += c->Top();
+  }
+  return p;
+}
+
+void SyncDescendants(const Control& container, Aspect aspect) {
+  const auto* win = dynamic_cast<const WinControl*>(&container);
+  if (win == nullptr) return;
+  for (Control* child : win->Children()) {
+    if (ControlPeer* peer = child->Peer()) peer->Sync(aspect);
+    // A peer of a container passes it on itself; a container without one is skipped.
+    if (child->Peer() == nullptr) SyncDescendants(*child, aspect);
+  }
+}
+
+}  // namespace win32
+
+void InstallWin32Backend() { InstallBackend(std::make_unique<win32::Win32Backend>()); }
+
+uintptr_t NativeWindow(const Control& control) {
+  win32::Win32Peer* peer = win32::PeerOf(control);
+  return peer != nullptr ? reinterpret_cast<uintptr_t>(peer->Window()) : 0;
+}
+
+uintptr_t ApplicationWindow() { return reinterpret_cast<uintptr_t>(win32::AppWindow()); }
+
+}  // namespace nimbrel::fw

@@ -1,0 +1,123 @@
+#pragma once
+// What the Win32 peers share: the Windows headers, owners of GDI and USER handles, the
+// private messages of the application window, and the fonts.
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "framework/backend.h"
+#include "framework/bitmap.h"
+#include "framework/control.h"
+
+namespace nimbrel::fw {
+class PopupMenu;
+class TrayIcon;
+}  // namespace nimbrel::fw
+
+namespace nimbrel::fw::win32 {
+
+// Private messages of the hidden application window.
+constexpr UINT kMsgRun = WM_APP + 1;    // sent by a worker; lParam: the SendRequest to run
+constexpr UINT kMsgDrain = WM_APP + 2;  // posted closures are waiting in the call queue
+constexpr UINT kMsgTray = WM_APP + 4;   // notification-area callback; wParam: the icon's id
+
+constexpr char kFormClass[] = "NimbrelForm";
+constexpr char kAppClass[] = "NimbrelApplication";
+// Window property holding the global atom of "Form.Component", so a driver outside the
+// process finds a control by its name whatever the language.
+constexpr char kNameProperty[] = "NimbrelName";
+
+HINSTANCE Instance();
+HWND AppWindow();
+COLORREF ToColorRef(Color c);
+
+// Owns one handle of a kind with a single release function.
+template <class H, auto Release>
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(H h) : h_(h) {}
+  ~Handle() { Reset(); }
+  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      Reset();
+      h_ = std::exchange(other.h_, nullptr);
+    }
+    return *this;
+  }
+  void Reset(H h = nullptr) {
+    if (h_ != nullptr) Release(h_);
+    h_ = h;
+  }
+  H Get() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  H h_ = nullptr;
+};
+
+using GdiObject = Handle<HGDIOBJ, &::DeleteObject>;
+using MemoryDc = Handle<HDC, &::DeleteDC>;
+using IconHandle = Handle<HICON, &::DestroyIcon>;
+using MenuHandle = Handle<HMENU, &::DestroyMenu>;
+
+// A 32-bit top-down DIB section selected into its own memory DC; pixels are 0x00RRGGBB
+// like Bitmap::Pixels(), so pictures are copied in without conversion.
+class Surface {
+ public:
+  Surface() = default;
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+  // Keeps the content when the size does not change. False when GDI refused.
+  bool Resize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  uint32_t* Bits() { return bits_; }
+  HDC Dc() const { return dc_.Get(); }
+
+ private:
+  MemoryDc dc_;
+  GdiObject bitmap_;
+  HGDIOBJ old_ = nullptr;
+  uint32_t* bits_ = nullptr;
+  int width_ = 0, height_ = 0;
+};
+
+// The font of a control's Font (colour aside); kept for the program's life.
+HFONT FontFor(const Font& font);
+
+// An icon of the picture: its opaque mask cut out. Null when the picture is empty.
+IconHandle IconFromBitmap(const Bitmap& bitmap);
+
+// Pop-up menus and the notification area.
+void TrackPopup(PopupMenu& menu, int x, int y);
+std::unique_ptr<ControlPeer> CreateTrayIconPeer(TrayIcon& icon);
+void HandleTrayMessage(WPARAM id, LPARAM event);
+void ReAddTrayIcons();
+
+// Peer of a windowed control or form: what the form and the tests need of any peer.
+class Win32Peer : public ControlPeer {
+ public:
+  explicit Win32Peer(Control& control) : control_(control) {}
+  Control& GetControl() const { return control_; }
+  virtual HWND Window() const { return nullptr; }
+
+ protected:
+  Control& control_;
+};
+
+Win32Peer* PeerOf(const Control& control);
+// Top left of a control in its form's client area.
+POINT FormOffset(const Control& control);
+// Syncs `aspect` on the peers of all controls inside `container` (they follow their
+// container's position and enabled state).
+void SyncDescendants(const Control& container, Aspect aspect);
+
+}  // namespace nimbrel::fw::win32

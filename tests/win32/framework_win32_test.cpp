@@ -1,0 +1,504 @@
+// The framework over real windows: the windows follow the controls' state, and input
+// sent to the real windows comes back through the framework's handlers.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "framework/framework.h"
+#include "framework/win32_backend.h"
+#include "platform/system_platform.h"
+
+namespace nimbrel::fw {
+namespace {
+
+HWND Hwnd(const Control& control) { return reinterpret_cast<HWND>(NativeWindow(control)); }
+
+std::string Text(HWND hwnd) {
+  char buffer[512] = {};
+  ::GetWindowTextA(hwnd, buffer, sizeof(buffer));
+  return buffer;
+}
+
+LRESULT Send(HWND hwnd, UINT msg, WPARAM wparam = 0, LPARAM lparam = 0) {
+  return ::SendMessageA(hwnd, msg, wparam, lparam);
+}
+
+// A form with one control of each windowed kind and a painted skin.
+class DemoForm : public Form {
+ public:
+  DemoForm()
+      : Form({.name = "DemoForm",
+              .caption = "Nimbrel",
+              .client_width = 360,
+              .client_height = 460,
+              .position = FormPosition::ScreenCenter}) {
+    background.SetPicture(Bitmap(360, 460, Rgb(40, 70, 140)));
+    background.Picture().FillRect(0, 88, 98, 114, Rgb(250, 200, 60));
+    title.SetTransparent(true);
+    title.SetFont(Font{.name = "Tahoma", .size = 8, .bold = true, .color = Rgb(255, 255, 255)});
+    hover.SetTransparent(true);
+    for (int i = 0; i < 3; ++i) combo.AddItem("Item " + std::to_string(i + 1));
+    updown.SetRange(0, 60);
+    updown.SetAssociate(&edit);
+    list.AddColumn({"Name", 120});
+    list.AddColumn({"Value", 80, Alignment::Right});
+    status.AddPanel(100);
+    status.AddPanel(100);
+    gauge.SetForeColor(Rgb(0, 200, 0));
+    gauge.SetBackColor(Rgb(0, 0, 0));
+    gauge.SetProgress(50);
+  }
+  Image background{*this, {"iBackground", {0, 0, 360, 460}}};
+  Label title{*this, {"oOption1", {8, 93, 81, 13}, "Memory info"}};
+  Label hover{*this, {"hMenu1", {0, 88, 98, 25}}};
+  CheckBox check{*this, {"option1", {120, 20, 200, 17}, "Start when Windows starts"}};
+  RadioButton radio1{*this, {"radio1", {120, 40, 100, 17}, "First"}};
+  RadioButton radio2{*this, {"radio2", {220, 40, 100, 17}, "Second"}};
+  Button button{*this, {"Button1", {120, 64, 75, 25}, "Optimize"}};
+  Edit edit{*this, {"Edit1", {120, 96, 41, 21}}};
+  UpDown updown{*this, {"UpDown1", {161, 96, 16, 21}}};
+  ComboBox combo{*this, {"ComboBox1", {190, 96, 150, 21}}};
+  TrackBar track{*this, {"MemoryBar", {120, 124, 220, 30}}};
+  HotKeyEdit hotkey{*this, {"HotKey1", {120, 160, 169, 19}}};
+  ListView list{*this, {"ListView1", {120, 186, 230, 120}}};
+  ProgressBar progress{*this, {"IProgress", {120, 312, 230, 15}}};
+  Gauge gauge{*this, {"uCPU1", {8, 270, 80, 10}}};
+  StatusBar status{*this, {"StatusBar1", {0, 440, 360, 20}}};
+};
+
+class Win32FrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::InstallSystemPlatform();
+    InstallWin32Backend();
+    app_ = std::make_unique<Application>();
+  }
+  void TearDown() override { app_.reset(); }
+
+  DemoForm& ShowDemo() {
+    DemoForm& form = app_->CreateForm<DemoForm>();
+    form.Show();
+    app_->ProcessMessages();
+    return form;
+  }
+  // Runs the real message loop until the application terminates or `ms` pass.
+  bool RunFor(UINT ms) {
+    Timer guard(app_.get(), "guard", ms);
+    bool timed_out = false;
+    guard.OnTimer = [&](Component&) {
+      timed_out = true;
+      app_->Terminate();
+    };
+    CurrentBackend().Run(*app_);
+    return !timed_out;
+  }
+
+  std::unique_ptr<Application> app_;
+};
+
+TEST_F(Win32FrameworkTest, FormIsAFixedCentredWindowOfTheDesignedClientSize) {
+  DemoForm& form = ShowDemo();
+  HWND hwnd = Hwnd(form);
+  ASSERT_NE(hwnd, nullptr);
+  char cls[64] = {};
+  ::GetClassNameA(hwnd, cls, sizeof(cls));
+  EXPECT_STREQ(cls, "NimbrelForm");
+  EXPECT_EQ(Text(hwnd), "Nimbrel");
+  EXPECT_TRUE(::IsWindowVisible(hwnd));
+  RECT client;
+  ::GetClientRect(hwnd, &client);
+  EXPECT_EQ(client.right, 360);
+  EXPECT_EQ(client.bottom, 460);
+  const LONG style = ::GetWindowLongA(hwnd, GWL_STYLE);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  RECT outer;
+  ::GetWindowRect(hwnd, &outer);
+  EXPECT_EQ(outer.left, form.Left());
+  EXPECT_EQ(outer.top, form.Top());
+  EXPECT_EQ(outer.right - outer.left, form.Width());
+  EXPECT_NEAR(outer.left + form.Width() / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+}
+
+TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
+  DemoForm& form = ShowDemo();
+  struct Case {
+    const Control* control;
+    const char* window_class;
+    const char* text;
+  };
+  const Case cases[] = {
+      {&form.title, "Static", "Memory info"},     {&form.check, "Button", "Start when Windows starts"},
+      {&form.radio1, "Button", "First"},          {&form.button, "Button", "Optimize"},
+      {&form.edit, "Edit", "0"},                  {&form.combo, "ComboBox", ""},
+      {&form.track, TRACKBAR_CLASSA, ""},         {&form.hotkey, HOTKEY_CLASSA, ""},
+      {&form.list, WC_LISTVIEWA, ""},             {&form.progress, PROGRESS_CLASSA, ""},
+      {&form.updown, UPDOWN_CLASSA, ""},          {&form.status, STATUSCLASSNAMEA, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control->Name());
+    HWND hwnd = Hwnd(*c.control);
+    ASSERT_NE(hwnd, nullptr);
+    EXPECT_EQ(::GetParent(hwnd), Hwnd(form));
+    char cls[64] = {};
+    ::GetClassNameA(hwnd, cls, sizeof(cls));
+    EXPECT_EQ(lstrcmpiA(cls, c.window_class), 0) << cls;
+    EXPECT_EQ(Text(hwnd), c.text);
+    // The component's name is readable from outside the process.
+    const auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(::GetPropA(hwnd, "NimbrelName")));
+    char name[128] = {};
+    ::GlobalGetAtomNameA(atom, name, sizeof(name));
+    EXPECT_EQ(std::string(name), "DemoForm." + c.control->Name());
+  }
+  // Painted controls have no window of their own.
+  EXPECT_EQ(Hwnd(form.background), nullptr);
+  EXPECT_EQ(Hwnd(form.gauge), nullptr);
+
+  form.title.SetCaption("Optimize now");
+  EXPECT_EQ(Text(Hwnd(form.title)), "Optimize now");
+  form.title.Hide();
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.title)));
+  form.check.SetEnabled(false);
+  EXPECT_FALSE(::IsWindowEnabled(Hwnd(form.check)));
+}
+
+TEST_F(Win32FrameworkTest, WindowStateFollowsTheProgramsChanges) {
+  DemoForm& form = ShowDemo();
+  form.check.SetChecked(true);
+  EXPECT_EQ(Send(Hwnd(form.check), BM_GETCHECK), BST_CHECKED);
+  form.radio2.SetChecked(true);
+  form.radio1.SetChecked(true);
+  EXPECT_EQ(Send(Hwnd(form.radio1), BM_GETCHECK), BST_CHECKED);
+  EXPECT_EQ(Send(Hwnd(form.radio2), BM_GETCHECK), BST_UNCHECKED);
+
+  // Ranges beyond 16 bits, as the custom amount slider uses.
+  form.track.SetMax(2'000'000'000);
+  form.track.SetMin(1'000);
+  form.track.SetPosition(1'500'000'000);
+  EXPECT_EQ(Send(Hwnd(form.track), TBM_GETRANGEMAX), 2'000'000'000);
+  EXPECT_EQ(Send(Hwnd(form.track), TBM_GETRANGEMIN), 1'000);
+  EXPECT_EQ(Send(Hwnd(form.track), TBM_GETPOS), 1'500'000'000);
+
+  form.combo.SetItemIndex(1);
+  EXPECT_EQ(Send(Hwnd(form.combo), CB_GETCOUNT), 3);
+  EXPECT_EQ(Text(Hwnd(form.combo)), "Item 2");
+  form.combo.SetItem(1, "Second item");
+  EXPECT_EQ(Text(Hwnd(form.combo)), "Second item");
+
+  form.updown.SetPosition(42);
+  EXPECT_EQ(Text(Hwnd(form.edit)), "42");
+  EXPECT_EQ(LOWORD(Send(Hwnd(form.updown), UDM_GETPOS32)), 42);
+
+  form.hotkey.SetHotKey(0x8000 | 0x4000 | 'O');
+  EXPECT_EQ(LOWORD(Send(Hwnd(form.hotkey), HKM_GETHOTKEY)), MAKEWORD('O', HOTKEYF_ALT | HOTKEYF_CONTROL));
+
+  form.progress.SetPosition(37);
+  EXPECT_EQ(Send(Hwnd(form.progress), PBM_GETPOS), 37);
+
+  form.status.SetPanelText(1, "Ready");
+  char panel[64] = {};
+  Send(Hwnd(form.status), SB_GETTEXTA, 1, reinterpret_cast<LPARAM>(panel));
+  EXPECT_STREQ(panel, "Ready");
+}
+
+TEST_F(Win32FrameworkTest, ListViewShowsTheRowsInTheFrameworksOrder) {
+  DemoForm& form = ShowDemo();
+  HWND list = Hwnd(form.list);
+  auto cell = [&](int row, int column) {
+    char text[128] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof(text);
+    Send(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return std::string(text);
+  };
+  form.list.AddItem({"explorer.exe", {"12"}});
+  form.list.AddItem({"nimbrel.exe", {"3"}});
+  form.list.SetSortType(SortType::Text);
+  form.list.AddItem({"csrss.exe", {"7"}});
+  ASSERT_EQ(Send(list, LVM_GETITEMCOUNT), 3);
+  EXPECT_EQ(cell(0, 0), "csrss.exe");
+  EXPECT_EQ(cell(1, 0), "explorer.exe");
+  EXPECT_EQ(cell(2, 1), "3");
+  form.list.SetSubItem(2, 1, "4");
+  EXPECT_EQ(cell(2, 1), "4");
+
+  std::vector<std::pair<int, bool>> events;
+  form.list.OnSelectItem = [&](Component&, int item, bool selected) { events.emplace_back(item, selected); };
+  // A selection made in the window (as a click makes it) reaches the framework.
+  LVITEMA state{};
+  state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  state.state = LVIS_SELECTED | LVIS_FOCUSED;
+  Send(list, LVM_SETITEMSTATE, 1, reinterpret_cast<LPARAM>(&state));
+  EXPECT_EQ(form.list.Selected(), 1);
+  form.list.SetSelected(2);
+  EXPECT_EQ(Send(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 2);
+  EXPECT_EQ(events, (std::vector<std::pair<int, bool>>{{1, true}, {1, false}, {2, true}}));
+
+  int clicked = -1;
+  form.list.OnColumnClick = [&](Component&, int column) { clicked = column; };
+  NMLISTVIEW click{};
+  click.hdr.hwndFrom = list;
+  click.hdr.code = LVN_COLUMNCLICK;
+  click.iSubItem = 1;
+  Send(Hwnd(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+  EXPECT_EQ(clicked, 1);
+
+  form.list.DeleteItem(0);
+  form.list.Clear();
+  EXPECT_EQ(Send(list, LVM_GETITEMCOUNT), 0);
+}
+
+TEST_F(Win32FrameworkTest, InputToTheRealWindowsRunsTheFrameworksHandlers) {
+  DemoForm& form = ShowDemo();
+  int check_clicks = 0, button_clicks = 0, label_clicks = 0, track_changes = 0, combo_changes = 0;
+  form.check.OnClick = [&](Component&) { ++check_clicks; };
+  form.button.OnClick = [&](Component&) { ++button_clicks; };
+  form.hover.OnClick = [&](Component&) { ++label_clicks; };
+  form.track.OnChange = [&](Component&) { ++track_changes; };
+  form.combo.OnChange = [&](Component&) { ++combo_changes; };
+
+  Send(Hwnd(form.check), BM_CLICK);
+  EXPECT_TRUE(form.check.Checked());
+  EXPECT_EQ(check_clicks, 1);
+  EXPECT_EQ(Send(Hwnd(form.check), BM_GETCHECK), BST_CHECKED);
+
+  Send(Hwnd(form.radio2), BM_CLICK);
+  EXPECT_TRUE(form.radio2.Checked());
+  EXPECT_EQ(Send(Hwnd(form.radio2), BM_GETCHECK), BST_CHECKED);
+  Send(Hwnd(form.radio1), BM_CLICK);
+  EXPECT_EQ(Send(Hwnd(form.radio2), BM_GETCHECK), BST_UNCHECKED);
+
+  Send(Hwnd(form.button), BM_CLICK);
+  EXPECT_EQ(button_clicks, 1);
+  // A control the user cannot reach stays as it is.
+  form.check.SetEnabled(false);
+  Send(Hwnd(form), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(Hwnd(form.check)), BN_CLICKED),
+       reinterpret_cast<LPARAM>(Hwnd(form.check)));
+  EXPECT_EQ(check_clicks, 1);
+
+  // The transparent overlay lies above the caption it covers and takes the click.
+  POINT pt{40, 100};
+  ::ClientToScreen(Hwnd(form), &pt);
+  HWND under = ::WindowFromPoint(pt);
+  EXPECT_EQ(under, Hwnd(form.hover));
+  Send(Hwnd(form.hover), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+  Send(Hwnd(form.hover), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(label_clicks, 1);
+
+  form.track.SetMax(100);
+  Send(Hwnd(form.track), WM_KEYDOWN, VK_RIGHT, 0);
+  EXPECT_EQ(form.track.Position(), 1);
+  EXPECT_EQ(track_changes, 1);
+
+  Send(Hwnd(form.combo), CB_SETCURSEL, 2);
+  Send(Hwnd(form), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(Hwnd(form.combo)), CBN_SELCHANGE),
+       reinterpret_cast<LPARAM>(Hwnd(form.combo)));
+  EXPECT_EQ(form.combo.ItemIndex(), 2);
+  EXPECT_EQ(combo_changes, 1);
+}
+
+TEST_F(Win32FrameworkTest, TypingGoesThroughTheKeyFilterAndTheArrowsStepTheNumber) {
+  DemoForm& form = ShowDemo();
+  HWND edit = Hwnd(form.edit);
+  form.edit.OnKeyPress = [](Component&, char& key) {
+    if ((key < '0' || key > '9') && key != 8) key = 0;
+  };
+  form.edit.SetText("");
+  for (char c : std::string("1x2")) Send(edit, WM_CHAR, static_cast<unsigned char>(c), 0);
+  EXPECT_EQ(form.edit.Text(), "12");
+  EXPECT_EQ(Text(edit), "12");
+  Send(edit, WM_CHAR, 8, 0);
+  EXPECT_EQ(Text(edit), "1");
+  // Text the window gets by other means (paste) is adopted.
+  Send(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("33"));
+  Send(Hwnd(form), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(edit), EN_CHANGE), reinterpret_cast<LPARAM>(edit));
+  EXPECT_EQ(form.edit.Text(), "33");
+
+  NMUPDOWN up{};
+  up.hdr.hwndFrom = Hwnd(form.updown);
+  up.hdr.code = UDN_DELTAPOS;
+  up.iPos = 33;
+  up.iDelta = 1;
+  EXPECT_TRUE(Send(Hwnd(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&up)));
+  EXPECT_EQ(Text(edit), "34");
+  up.iDelta = -1;
+  Send(Hwnd(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&up));
+  Send(Hwnd(form), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&up));
+  EXPECT_EQ(Text(edit), "32");
+
+  int changes = 0;
+  form.hotkey.OnChange = [&](Component&) { ++changes; };
+  Send(Hwnd(form.hotkey), HKM_SETHOTKEY, MAKEWORD('M', HOTKEYF_CONTROL | HOTKEYF_SHIFT));
+  Send(Hwnd(form), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(Hwnd(form.hotkey)), EN_CHANGE),
+       reinterpret_cast<LPARAM>(Hwnd(form.hotkey)));
+  EXPECT_EQ(form.hotkey.HotKey(), 0x2000 | 0x4000 | 'M');
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(Win32FrameworkTest, PicturesArePaintedBeneathSeeThroughTexts) {
+  DemoForm& form = ShowDemo();
+  ::RedrawWindow(Hwnd(form), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  HDC dc = ::GetDC(Hwnd(form));
+  // Background, the bar image under the label's free space, the gauge's two parts.
+  EXPECT_EQ(::GetPixel(dc, 200, 420), RGB(40, 70, 140));
+  EXPECT_EQ(::GetPixel(dc, 95, 90), RGB(250, 200, 60));
+  EXPECT_EQ(::GetPixel(dc, 10, 275), RGB(0, 200, 0));
+  EXPECT_EQ(::GetPixel(dc, 80, 275), RGB(0, 0, 0));
+  ::ReleaseDC(Hwnd(form), dc);
+  // Inside the label's own window, the part without text shows the bar beneath.
+  HDC label = ::GetDC(Hwnd(form.title));
+  EXPECT_EQ(::GetPixel(label, 79, 1), RGB(250, 200, 60));
+  ::ReleaseDC(Hwnd(form.title), label);
+
+  form.gauge.SetProgress(100);
+  ::UpdateWindow(Hwnd(form));
+  dc = ::GetDC(Hwnd(form));
+  EXPECT_EQ(::GetPixel(dc, 80, 275), RGB(0, 200, 0));
+  ::ReleaseDC(Hwnd(form), dc);
+
+  int clicks = 0;
+  form.gauge.OnClick = [&](Component&) { ++clicks; };
+  Send(Hwnd(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 275));
+  Send(Hwnd(form), WM_LBUTTONUP, 0, MAKELPARAM(20, 275));
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
+  ShowDemo();
+  int ticks = 0;
+  Timer timer(app_.get(), "Timer1", 20);
+  timer.OnTimer = [&](Component&) {
+    if (++ticks == 3) app_->Terminate();
+  };
+  EXPECT_TRUE(RunFor(5000));
+  EXPECT_EQ(ticks, 3);
+
+  // A stopped timer stays quiet.
+  timer.SetEnabled(false);
+  const DWORD start = ::GetTickCount();
+  while (::GetTickCount() - start < 150) {
+    app_->ProcessMessages();
+    ::Sleep(10);
+  }
+  EXPECT_EQ(ticks, 3);
+}
+
+class Worker : public Thread {
+ public:
+  explicit Worker(DWORD ui_thread) : ui_thread_(ui_thread) { Start(); }
+  std::atomic<int> synchronized_on_ui{0};
+
+ protected:
+  void Execute() override {
+    for (int i = 0; i < 5; ++i)
+      Synchronize([&] {
+        if (::GetCurrentThreadId() == ui_thread_) ++synchronized_on_ui;
+      });
+    CurrentBackend().Post([this] { posted_ran = true; });
+  }
+
+ public:
+  std::atomic<bool> posted_ran{false};
+
+ private:
+  DWORD ui_thread_;
+};
+
+TEST_F(Win32FrameworkTest, WorkerHandsOverToTheUiThreadThroughTheMessageQueue) {
+  ShowDemo();
+  const DWORD ui = ::GetCurrentThreadId();
+  DWORD terminate_thread = 0;
+  Worker worker(ui);
+  worker.OnTerminate = [&](Thread&) {
+    terminate_thread = ::GetCurrentThreadId();
+    app_->Terminate();
+  };
+  // OnTerminate is set after Start here; the worker cannot finish before the loop runs,
+  // since each Synchronize waits for it.
+  EXPECT_TRUE(RunFor(5000));
+  EXPECT_EQ(worker.synchronized_on_ui.load(), 5);
+  EXPECT_EQ(terminate_thread, ui);
+  EXPECT_TRUE(worker.Finished());
+  app_->ProcessMessages();
+  EXPECT_TRUE(worker.posted_ran.load());
+}
+
+TEST_F(Win32FrameworkTest, CloseBoxAsksTheFormFirst) {
+  DemoForm& form = ShowDemo();
+  bool allow = false;
+  int closes = 0;
+  form.OnCloseQuery = [&](Component&, bool& can_close) { can_close = allow; };
+  form.OnClose = [&](Component&) { ++closes; };
+  Send(Hwnd(form), WM_CLOSE);
+  EXPECT_TRUE(::IsWindow(Hwnd(form)));
+  EXPECT_EQ(closes, 0);
+  EXPECT_FALSE(app_->Terminated());
+  allow = true;
+  Send(Hwnd(form), WM_CLOSE);
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(app_->Terminated());
+}
+
+TEST_F(Win32FrameworkTest, MinimizeGoesToTheTrayOrTheTaskbar) {
+  DemoForm& form = ShowDemo();
+  Send(Hwnd(form), WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_TRUE(::IsIconic(Hwnd(form)));
+  EXPECT_TRUE(app_->Minimized());
+  Send(Hwnd(form), WM_SYSCOMMAND, SC_RESTORE);
+  EXPECT_FALSE(::IsIconic(Hwnd(form)));
+  EXPECT_FALSE(app_->Minimized());
+
+  TrayIcon tray(&form, "TrayIcon");
+  tray.SetMinimizeToTray(true);
+  int to_tray = 0;
+  tray.OnMinimizeToTray = [&](Component&) { ++to_tray; };
+  Send(Hwnd(form), WM_SYSCOMMAND, SC_MINIMIZE);
+  EXPECT_EQ(to_tray, 1);
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form)));
+  form.Show();
+  EXPECT_TRUE(::IsWindowVisible(Hwnd(form)));
+}
+
+TEST_F(Win32FrameworkTest, HotKeysAreRegisteredOnTheApplicationWindowAndDelivered) {
+  ShowDemo();
+  HotKeyManager manager(app_.get(), "HotKeyManager1");
+  ShortCut pressed = 0;
+  manager.OnHotKeyPressed = [&](Component&, ShortCut shortcut, int) { pressed = shortcut; };
+  const ShortCut shortcut = kScCtrl | kScAlt | kScShift | 0x7B;  // an unlikely F12 combination
+  const uint16_t atom = manager.AddHotKey(shortcut);
+  ASSERT_NE(atom, 0);
+  // What the system sends when the keys are pressed.
+  ::PostMessageA(reinterpret_cast<HWND>(ApplicationWindow()), WM_HOTKEY, atom,
+                 MAKELPARAM(MOD_CONTROL | MOD_ALT | MOD_SHIFT, 0x7B));
+  app_->ProcessMessages();
+  EXPECT_EQ(pressed, shortcut);
+  EXPECT_TRUE(manager.RemoveHotKey(shortcut));
+}
+
+// Keeps the demo on screen for a screenshot: NIMBREL_DEMO_SECONDS=5.
+TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
+  const char* seconds = std::getenv("NIMBREL_DEMO_SECONDS");
+  if (seconds == nullptr) GTEST_SKIP() << "set NIMBREL_DEMO_SECONDS to look at the demo";
+  DemoForm& form = ShowDemo();
+  form.list.AddItem({"explorer.exe", {"12 MB"}});
+  form.list.AddItem({"nimbrel.exe", {"3 MB"}});
+  form.check.SetChecked(true);
+  form.combo.SetItemIndex(0);
+  form.track.SetPosition(4);
+  form.progress.SetPosition(60);
+  form.status.SetPanelText(0, "Ready");
+  RunFor(static_cast<UINT>(std::atoi(seconds) * 1000));
+}
+
+}  // namespace
+}  // namespace nimbrel::fw
