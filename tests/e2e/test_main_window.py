@@ -76,6 +76,9 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
     assert driver.tray_exists(app.pid)
 
     for (x, y), name, only_here in PAGES:
+        # The pointer arrives before it clicks, as a user's does (hover bar first).
+        driver.call("mouse-move", TITLE, x, y)
+        time.sleep(0.3)
         driver.call("mouse-click", TITLE, x, y)
         texts = wait_for_text(driver, only_here, timeout=5)
         assert only_here in texts, f"page {name}: {texts}"
