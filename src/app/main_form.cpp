@@ -310,18 +310,13 @@ void TMainForm::BindHandlers() {
   using fw::Bind;
   OnShow = Bind(this, &TMainForm::FormShow);
   OnClose = Bind(this, &TMainForm::FormClose);
-  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5}) {
-    h->OnClick = Bind(this, &TMainForm::hMenuClick);
-    h->SetCursor(fw::Cursor::HandPoint);
-  }
+  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5}) h->OnClick = Bind(this, &TMainForm::hMenuClick);
   for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5, &Label14, &Label15}) {
     h->OnMouseEnter = Bind(this, &TMainForm::hMenuMouseEnter);
     h->OnMouseLeave = Bind(this, &TMainForm::hMenuMouseLeave);
   }
   Label14.OnClick = Bind(this, &TMainForm::Label14Click);
   Label15.OnClick = Bind(this, &TMainForm::Label15Click);
-  Label14.SetCursor(fw::Cursor::HandPoint);
-  Label15.SetCursor(fw::Cursor::HandPoint);
   Image7.OnClick = Bind(this, &TMainForm::Image7Click);
   Label16.OnClick = Bind(this, &TMainForm::Label16Click);
   Label16.OnMouseEnter = Bind(this, &TMainForm::Label16MouseEnter);
@@ -596,7 +591,7 @@ void TMainForm::option4_2_2Click(fw::Component&) { SyncEngineOptions(); }
 // ---------------------------------------------------------------- monitor
 
 void TMainForm::UpdateIndicators() {
-  const monitor::TickResult r = monitor_->Tick(Lng1.ReadMessage("MSG1"), Scope.Picture());
+  const monitor::TickResult r = monitor_->Tick(PhysicalMemoryText(), Scope.Picture());
   if (r.Ram) ShowFigures(*r.Ram, uRAM1, uRAM2, RAMTotal, RAMFree, RAMUsed);
   if (r.TrayImage) TrayIcon.SetIconIndex(*r.TrayImage);
   if (r.TrayHint) TrayIcon.SetHint(*r.TrayHint);
@@ -610,6 +605,16 @@ void TMainForm::UpdateIndicators() {
     CliUsed.SetCaption(r.Clipboard->Used);
   }
   if (r.GraphRedrawn) Scope.Invalidate();
+}
+
+// "MSG1" of the language in use, read again whenever another file is chosen: reading the
+// whole file at every tick would cost more than the tick itself.
+const std::string& TMainForm::PhysicalMemoryText() {
+  if (msg1_file_ != Lng1.FileName()) {
+    msg1_file_ = Lng1.FileName();
+    msg1_ = Lng1.ReadMessage("MSG1");
+  }
+  return msg1_;
 }
 
 void TMainForm::IndicatorsTimerTimer(fw::Component&) { UpdateIndicators(); }

@@ -204,6 +204,7 @@ class TMainForm : public fw::Form {
   void BindHandlers();
   void SyncEngineOptions();
   void ShowWindowNamed(const char* name);
+  const std::string& PhysicalMemoryText();
 
   // Seams of later work; each does nothing until that work wires it in.
   void LoadSettings();         // settings store: reads the registry into the controls
@@ -217,6 +218,7 @@ class TMainForm : public fw::Form {
   std::unique_ptr<optimizer::RunControl> run_;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
+  std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from
 };
 
 }  // namespace nimbrel::app

@@ -128,7 +128,8 @@ TEST_F(MainFormTest, HotkeyBoxOnlyEnablesTheEditor) {
 TEST_F(MainFormTest, ChoosingALanguageAppliesItToEveryWindowAtOnce) {
   AddLanguage("Deutsch.lng",
               "[General]\r\nLanguage=Deutsch\r\n[MainForm]\r\nMainForm.oOption1.Caption=Speicher\r\n"
-              "MainForm.Exit1.Caption=Beenden\r\n[Form2]\r\nForm2.Caption=Autostart\r\n");
+              "MainForm.Exit1.Caption=Beenden\r\n[Form2]\r\nForm2.Caption=Autostart\r\n"
+              "[Messages]\r\nMSG1=Speicher 100%:\r\n");
   main().Hide();
   ShowMain();  // the chooser is filled at showing
   main().hMenu4.UserClick();
@@ -142,6 +143,8 @@ TEST_F(MainFormTest, ChoosingALanguageAppliesItToEveryWindowAtOnce) {
   EXPECT_EQ(main().oOption2.Caption(), "Optimize now");  // missing key: keeps its text
   EXPECT_EQ(main().ComboBox1.Items()[0], "");            // missing item key: emptied
   EXPECT_EQ(main().outComboBox3.Items().size(), 2u);
+  Tick();  // the hint takes the new text, as plain text
+  EXPECT_EQ(main().TrayIcon.Hint().substr(0, 20), "Speicher 100%:  50% ");
 }
 
 TEST_F(MainFormTest, EngineOptionsFollowTheirBoxes) {

@@ -213,15 +213,23 @@ TEST_F(ProgramTest, TrayShowAndSettingsBringTheWindowBackOnTheirPage) {
   EXPECT_TRUE(main().Visible());
   EXPECT_EQ(main().PageZone.ActivePage(), "Options");
   EXPECT_EQ(main().iSelected.Top(), 171);
+  for (fw::Label* l : {&main().oOption1, &main().oOption2, &main().oOption3, &main().oOption5})
+    EXPECT_FALSE(l->GetFont().bold) << l->Name();
+  EXPECT_TRUE(main().oOption4.GetFont().bold);
   EXPECT_EQ(main().RAMTotal.Caption(), "512 MB");  // FormShow ran
 
-  main().Hide();
   main().hMenu3.UserClick();
+  app->Minimize();  // "Minimize to system tray" is ticked: the tray takes the window
+  ASSERT_FALSE(main().Visible());
+  ASSERT_FALSE(app->TaskbarButtonVisible());
   main().Show1.Click();
   EXPECT_TRUE(main().Visible());
   EXPECT_EQ(main().PageZone.ActivePage(), "MemoryInfo");
   EXPECT_EQ(main().iSelected.Top(), 88);
+  EXPECT_TRUE(main().oOption1.GetFont().bold);
+  EXPECT_FALSE(main().oOption3.GetFont().bold);
   EXPECT_FALSE(app->Minimized());
+  EXPECT_TRUE(app->TaskbarButtonVisible());
 }
 
 }  // namespace
