@@ -32,7 +32,8 @@ int SliderBytes(uint64_t bytes) {
 }
 
 std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
 
@@ -234,9 +235,9 @@ TMainForm::TMainForm()
     c->SetItemIndex(kIntervalDesignIndex);
   }
   option4_2_1.SetChecked(true);
-  for (fw::Control* c : std::initializer_list<fw::Control*>{&option4_1_1, &option4_1_2, &Label4, &ComboBox1, &Label7,
-                                                            &ComboBox2, &option4_2_1, &option4_2_2, &option4_2_2_1,
-                                                            &option4_2_2_2})
+  for (fw::Control* c : std::initializer_list<fw::Control*>{&option4_1_1, &option4_1_2, &Label4, &ComboBox1,
+                                                            &Label7, &ComboBox2, &option4_2_1, &option4_2_2,
+                                                            &option4_2_2_1, &option4_2_2_2})
     c->SetEnabled(false);
 
   Shape1.SetBrushColor(skin::kPanel);
@@ -275,16 +276,16 @@ void TMainForm::PaintSkin() {
   iBackground.SetPicture(skin::Background());
   iSelected.SetPicture(skin::SelectionBar());
   iSelector.SetPicture(skin::HoverBar());
-  for (fw::Image* sep : {&iSeparator1, &iSeparator2, &iSeparator3, &iSeparator4, &Image1, &Image2, &Image3, &Image4,
-                         &Image5})
+  for (fw::Image* sep :
+       {&iSeparator1, &iSeparator2, &iSeparator3, &iSeparator4, &Image1, &Image2, &Image3, &Image4, &Image5})
     sep->SetPicture(skin::Separator());
   Image7.SetPicture(skin::HelpIcon(Image7.Top()));
   Image6.SetPicture(skin::ProductPicture());
   Scope.SetPicture(fw::Bitmap(monitor::kGraphWidth, monitor::kGraphHeight));
 
   // White captions on the dark column, black text on the pages.
-  for (fw::Label* l : {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5, &lCPUUsage, &lRAMUsage, &lPageUsage,
-                       &Label12, &Label13, &Label1}) {
+  for (fw::Label* l : {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5, &lCPUUsage, &lRAMUsage,
+                       &lPageUsage, &Label12, &Label13, &Label1}) {
     fw::Font f = l->GetFont();
     f.color = kWhite;
     if (l == &Label1) f.size = 7;
@@ -310,7 +311,8 @@ void TMainForm::BindHandlers() {
   using fw::Bind;
   OnShow = Bind(this, &TMainForm::FormShow);
   OnClose = Bind(this, &TMainForm::FormClose);
-  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5}) h->OnClick = Bind(this, &TMainForm::hMenuClick);
+  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5})
+    h->OnClick = Bind(this, &TMainForm::hMenuClick);
   for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5, &Label14, &Label15}) {
     h->OnMouseEnter = Bind(this, &TMainForm::hMenuMouseEnter);
     h->OnMouseLeave = Bind(this, &TMainForm::hMenuMouseLeave);
@@ -366,12 +368,13 @@ void TMainForm::BindHandlers() {
 }
 
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  const optimizer::RunControls controls{&_VStart,   &_FStart,  &_MStart,       &FStart,    &CStart,    &BitBtn1,
-                                        &BitBtn2,   &MemoryBar, &M2Optimize,   &CliUsed,   &Fulloptimize1,
-                                        &CheckBox3, &CheckBox4, &option4_1,    &CheckBox1, &AutoOptimize,
-                                        &Timer1};
-  run_ = std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
-                                                 [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  const optimizer::RunControls controls{&_VStart,       &_FStart,   &_MStart,   &FStart,     &CStart,
+                                        &BitBtn1,       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,
+                                        &Fulloptimize1, &CheckBox3, &CheckBox4, &option4_1,  &CheckBox1,
+                                        &AutoOptimize,  &Timer1};
+  run_ =
+      std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
+                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
 }

@@ -43,11 +43,11 @@ class TMainForm : public fw::Form {
   void SetOptimizationType(int32_t type);
 
   // Process-wide values of the program, owned here.
-  std::string ProgramFolder;     // ends in a backslash
-  std::string LanguageName;      // the setting "Language"
-  bool ShowTrayWarning = true;   // the setting "Show tray warning"
-  bool SmartCpu = false;         // the setting "Smart CPU"
-  std::string HotkeyText;        // the registered global hotkey, e.g. "Ctrl+Alt+O"
+  std::string ProgramFolder;    // ends in a backslash
+  std::string LanguageName;     // the setting "Language"
+  bool ShowTrayWarning = true;  // the setting "Show tray warning"
+  bool SmartCpu = false;        // the setting "Smart CPU"
+  std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
 
   const monitor::IndicatorsModel& Monitor() const { return *monitor_; }
   monitor::IndicatorsModel& Monitor() { return *monitor_; }
@@ -207,11 +207,11 @@ class TMainForm : public fw::Form {
   const std::string& PhysicalMemoryText();
 
   // Seams of later work; each does nothing until that work wires it in.
-  void LoadSettings();         // settings store: reads the registry into the controls
-  void SaveSettings();         // settings store: writes the controls back
-  void RegisterHotkey();       // tray and hotkey: HotkeyText from HotKey1, registered
-  void ShowStartBalloon();     // tray and hotkey: "MSG2" balloon on a minimized start
-  void ApplySystemTuning();    // system tuning: the registry tuning values
+  void LoadSettings();       // settings store: reads the registry into the controls
+  void SaveSettings();       // settings store: writes the controls back
+  void RegisterHotkey();     // tray and hotkey: HotkeyText from HotKey1, registered
+  void ShowStartBalloon();   // tray and hotkey: "MSG2" balloon on a minimized start
+  void ApplySystemTuning();  // system tuning: the registry tuning values
 
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;

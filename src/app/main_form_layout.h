@@ -12,9 +12,13 @@ namespace nimbrel::app::layout {
 
 using fw::Layout;
 
-inline constexpr fw::FormDesign kMainForm{.name = "MainForm", .caption = "Nimbrel", .client_width = 360,
-                                          .client_height = 460, .position = fw::FormPosition::ScreenCenter,
-                                          .minimize_box = true, .maximize_box = false};
+inline constexpr fw::FormDesign kMainForm{.name = "MainForm",
+                                          .caption = "Nimbrel",
+                                          .client_width = 360,
+                                          .client_height = 460,
+                                          .position = fw::FormPosition::ScreenCenter,
+                                          .minimize_box = true,
+                                          .maximize_box = false};
 
 // Frame
 inline constexpr Layout iBackground{"iBackground", {0, 0, 360, 460}};
@@ -53,7 +57,8 @@ inline constexpr Layout Image7{"Image7", {34, 426, 24, 24}};
 inline constexpr Layout Label1{"Label1", {304, 48, 54, 12}, "version 1.30"};
 
 inline constexpr Layout PageZone{"PageZone", {103, 65, 257, 395}};
-inline constexpr std::array<std::string_view, 5> kPageNames{"MemoryInfo", "Defragment", "Schedule", "Options", "About"};
+inline constexpr std::array<std::string_view, 5> kPageNames{"MemoryInfo", "Defragment", "Schedule", "Options",
+                                                            "About"};
 enum Page { kMemoryInfo = 0, kDefragment = 1, kSchedule = 2, kOptions = 3, kAbout = 4 };
 
 // Page "MemoryInfo"

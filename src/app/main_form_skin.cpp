@@ -26,7 +26,8 @@ Color Mix(Color a, Color b, double t) {
 
 void VerticalGradient(Bitmap& bmp, int left, int top, int right, int bottom, Color from, Color to) {
   const int span = std::max(1, bottom - top - 1);
-  for (int y = top; y < bottom; ++y) bmp.FillRect(left, y, right, y + 1, Mix(from, to, double(y - top) / span));
+  for (int y = top; y < bottom; ++y)
+    bmp.FillRect(left, y, right, y + 1, Mix(from, to, double(y - top) / span));
 }
 
 // Blends `c` over the pixel with coverage 0..1.
@@ -145,7 +146,8 @@ Bitmap Background() {
   // A soft highlight along the top and an accent line under the header.
   bmp.FillRect(0, 0, kWindowWidth, 1, Rgb(70, 120, 190));
   bmp.FillRect(0, kHeaderHeight - 2, kWindowWidth, kHeaderHeight, kAccent);
-  for (int y = kHeaderHeight; y < kWindowHeight; ++y) bmp.FillRect(0, y, kColumnWidth + 5, y + 1, ColumnColor(y));
+  for (int y = kHeaderHeight; y < kWindowHeight; ++y)
+    bmp.FillRect(0, y, kColumnWidth + 5, y + 1, ColumnColor(y));
   // Edge between the column and the notebook.
   bmp.FillRect(kColumnWidth + 4, kHeaderHeight, kColumnWidth + 5, kWindowHeight, Rgb(14, 18, 28));
 
@@ -191,7 +193,8 @@ Bitmap HelpIcon(int top) {
       Plot(bmp, x, y, Mix(kAccent, Rgb(30, 130, 210), (y + 0.5) / kHelpIconSize), r + 0.5 - d);
     }
   constexpr double pi = std::numbers::pi;
-  std::vector<Stroke> mark{Join(Arc(12, 9, 4, 3.6, pi * 0.95, -pi / 2.2, 18), Stroke{{12, 14.5}}), {{12, 18.2}}};
+  std::vector<Stroke> mark{Join(Arc(12, 9, 4, 3.6, pi * 0.95, -pi / 2.2, 18), Stroke{{12, 14.5}}),
+                           {{12, 18.2}}};
   DrawStrokes(bmp, mark, 2.4, kWhite);
   return bmp;
 }

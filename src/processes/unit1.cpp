@@ -3,9 +3,13 @@
 namespace nimbrel::processes {
 namespace {
 
-constexpr fw::FormDesign kDesign{.name = "Form1", .caption = "Process manager", .client_width = 600,
-                                 .client_height = 369, .stay_on_top = true,
-                                 .position = fw::FormPosition::ScreenCenter, .minimize_box = true,
+constexpr fw::FormDesign kDesign{.name = "Form1",
+                                 .caption = "Process manager",
+                                 .client_width = 600,
+                                 .client_height = 369,
+                                 .stay_on_top = true,
+                                 .position = fw::FormPosition::ScreenCenter,
+                                 .minimize_box = true,
                                  .maximize_box = false};
 constexpr fw::Layout kListView1{"ListView1", {8, 8, 585, 305}};
 constexpr fw::Layout kBitBtn2{"BitBtn2", {8, 320, 121, 25}, "Refresh"};
@@ -29,7 +33,8 @@ TForm1::TForm1()
       Openfilelocation1(ProcessPopup, "Openfilelocation1", "Open file location"),
       Fileproperties2(ProcessPopup, "Fileproperties2", "File properties"),
       N1(ProcessPopup, "N1", "-"),
-      Searchforfileontheinternet1(ProcessPopup, "Searchforfileontheinternet1", "Search for file on the internet"),
+      Searchforfileontheinternet1(ProcessPopup, "Searchforfileontheinternet1",
+                                  "Search for file on the internet"),
       N2(ProcessPopup, "N2", "-"),
       erminateprocess1(ProcessPopup, "erminateprocess1", "Terminate process"),
       N3(ProcessPopup, "N3", "-"),

@@ -3,9 +3,13 @@
 namespace nimbrel::startup {
 namespace {
 
-constexpr fw::FormDesign kDesign{.name = "Form2", .caption = "Startup manager", .client_width = 600,
-                                 .client_height = 369, .stay_on_top = true,
-                                 .position = fw::FormPosition::ScreenCenter, .minimize_box = true,
+constexpr fw::FormDesign kDesign{.name = "Form2",
+                                 .caption = "Startup manager",
+                                 .client_width = 600,
+                                 .client_height = 369,
+                                 .stay_on_top = true,
+                                 .position = fw::FormPosition::ScreenCenter,
+                                 .minimize_box = true,
                                  .maximize_box = false};
 constexpr fw::Layout kImage1{"Image1", {0, 0, 600, 369}};
 constexpr fw::Layout kListView1{"ListView1", {8, 8, 585, 305}};

@@ -20,7 +20,8 @@ class TForm2 : public fw::Form {
   fw::ImageList ImageList6;
   fw::Timer Timer1;  // starts the first refresh after the window is shown
   fw::PopupMenu StartupPopup;
-  fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1, N42, Refresh1;
+  fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1, N42,
+      Refresh1;
 };
 
 }  // namespace nimbrel::startup

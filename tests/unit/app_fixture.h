@@ -53,7 +53,9 @@ class ProgramTest : public ::testing::Test {
     sim.clock.Advance(600);
     main().UpdateIndicators();
   }
-  void AddLanguage(const std::string& file, const std::string& text) { sim.files.AddFile(kLanguageFolder + file, text); }
+  void AddLanguage(const std::string& file, const std::string& text) {
+    sim.files.AddFile(kLanguageFolder + file, text);
+  }
 
   platform::SimPlatform& sim = platform::InstallSimPlatform();
   fw::HeadlessBackend& backend = fw::InstallHeadlessBackend();

@@ -19,7 +19,8 @@ class MainFormTest : public ProgramTest {
   }
   std::vector<bool> BoldCaptions() {
     std::vector<bool> bold;
-    for (fw::Label* l : {&main().oOption1, &main().oOption2, &main().oOption3, &main().oOption4, &main().oOption5})
+    for (fw::Label* l :
+         {&main().oOption1, &main().oOption2, &main().oOption3, &main().oOption4, &main().oOption5})
       bold.push_back(l->GetFont().bold);
     return bold;
   }

@@ -193,8 +193,8 @@ TEST_F(ProgramTest, StartSwitchArmsTheWindowsStartTimerOnlyWhenExactAndTicked) {
     bool ticked, armed;
   };
   const Case cases[] = {
-      {{"/start"}, true, true},      {{"/START"}, true, false}, {{"x", "/start"}, true, false},
-      {{"/start"}, false, false},    {{}, true, false},         {{"/start", "more"}, true, true},
+      {{"/start"}, true, true},   {{"/START"}, true, false}, {{"x", "/start"}, true, false},
+      {{"/start"}, false, false}, {{}, true, false},         {{"/start", "more"}, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.args) + (c.ticked ? " ticked" : ""));
