@@ -89,7 +89,9 @@ class TMainForm : public fw::Form {
 
   // --- Page "Defragment" (optimization levels) ---
   fw::RadioButton RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5;
+  // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
   fw::Button _VStart, _FStart, _MStart, FStart, CStart;
+  // NOLINTEND(bugprone-reserved-identifier)
   fw::TrackBar MemoryBar;
   fw::Label M2Optimize;
   fw::CheckBox option3;
@@ -177,9 +179,11 @@ class TMainForm : public fw::Form {
   // Optimization page and tray level items: run control does the work.
   void BitBtn1Click(fw::Component& sender);
   void BitBtn2Click(fw::Component& sender);
+  // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
   void _VStartClick(fw::Component& sender);
   void _FStartClick(fw::Component& sender);
   void _MStartClick(fw::Component& sender);
+  // NOLINTEND(bugprone-reserved-identifier)
   void FStartClick(fw::Component& sender);
   void CStartClick(fw::Component& sender);
   void MemoryBarChange(fw::Component& sender);

@@ -92,9 +92,11 @@ inline constexpr Layout RadioButton2{"RadioButton2", {16, 54, 150, 17}, "Fast op
 inline constexpr Layout RadioButton3{"RadioButton3", {16, 90, 150, 17}, "Medium optimization"};
 inline constexpr Layout RadioButton4{"RadioButton4", {16, 126, 150, 17}, "Full optimization"};
 inline constexpr Layout RadioButton5{"RadioButton5", {16, 162, 150, 17}, "Custom optimization"};
+// NOLINTBEGIN(bugprone-reserved-identifier): the design's names
 inline constexpr Layout _VStart{"_VStart", {172, 15, 70, 23}, "Optimize"};
 inline constexpr Layout _FStart{"_FStart", {172, 51, 70, 23}, "Optimize"};
 inline constexpr Layout _MStart{"_MStart", {172, 87, 70, 23}, "Optimize"};
+// NOLINTEND(bugprone-reserved-identifier)
 inline constexpr Layout FStart{"FStart", {172, 123, 70, 23}, "Optimize"};
 inline constexpr Layout CStart{"CStart", {172, 159, 70, 23}, "Optimize"};
 inline constexpr Layout MemoryBar{"MemoryBar", {24, 190, 218, 26}};
