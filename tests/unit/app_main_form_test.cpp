@@ -1,7 +1,6 @@
 // The main window's frame, option page, monitor tick and interval edit.
 #include <gtest/gtest.h>
 
-#include "app/main_form_layout.h"
 #include "app_fixture.h"
 #include "monitor/sampler.h"
 #include "optimizer/run_control.h"
@@ -88,9 +87,24 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
 TEST_F(MainFormTest, TrayMenuHoldsItsItemsInOrderWithShowProgramAsDefault) {
   std::vector<std::string> names;
   for (fw::MenuItem* item : main().TrayMenu.Items()) names.push_back(item->Name());
-  std::vector<std::string> expected;
-  for (const layout::MenuDesign& m : layout::kTrayMenu) expected.emplace_back(m.name);
+  const std::vector<std::string> expected{"Optimizenow1",
+                                          "N4",
+                                          "Show1",
+                                          "N1",
+                                          "Veryfastoptimization1",
+                                          "Fastoptimization1",
+                                          "Mediumoptimization1",
+                                          "Fulloptimize1",
+                                          "Customoptimization1",
+                                          "N2",
+                                          "Processmanager1",
+                                          "Startupmanager1",
+                                          "N5",
+                                          "Settings1",
+                                          "N3",
+                                          "Exit1"};
   EXPECT_EQ(names, expected);
+  EXPECT_TRUE(main().N2.IsSeparator());
   EXPECT_EQ(main().TrayMenu.DefaultItem(), &main().Show1);
   EXPECT_EQ(main().TrayIcon.GetPopupMenu(), &main().TrayMenu);
   EXPECT_EQ(main().TrayIcon.IconList(), &main().Indicators);
