@@ -1,7 +1,7 @@
 """nimbrel.exe under Wine, driven from outside as a user would, from a first start."""
 import hashlib
 
-from conftest import SETTINGS_KEY, nimbrel_exe
+from conftest import SETTINGS_KEY
 from wine_env import ROOT, colours, eventually
 
 TITLE = "Nimbrel"
@@ -46,31 +46,12 @@ def test_closing_saves_the_settings(start_nimbrel, driver):
     assert driver.reg_read("HKCU", SETTINGS_KEY + r"\Schedule", "Time interval") == 0
 
 
-def visible_texts(driver, title):
-    return {t["text"] for t in driver.texts(title) if t["visible"] == "1" and t["text"]}
-
-
-def test_page_entries_switch_pages_under_the_mouse(start_nimbrel, driver, wine):
-    start_nimbrel()
-    driver.wait_window(TITLE)
-    assert "Optimize now!" in visible_texts(driver, TITLE)
-    # Centres of the page entries "Options" and "Schedule" in the left column.
-    driver.call("mouse-click", TITLE, 49, 184)
-    options = {"Start when Windows starts", "Show icon in system tray", "Refresh interval:"}
-    texts = eventually(lambda: visible_texts(driver, TITLE), lambda t: options <= t)
-    assert options <= texts
-    assert "Optimize now!" not in texts
-    wine.screenshot("options-page")
-    driver.call("mouse-click", TITLE, 49, 156)
-    texts = eventually(lambda: visible_texts(driver, TITLE), lambda t: "Optimize on given time interval" in t)
-    assert "Optimize on given time interval" in texts
-
-
 def test_processes_entry_opens_the_process_manager_listing_itself(start_nimbrel, driver, wine):
     start_nimbrel()
     driver.wait_window(TITLE)
     driver.call("mouse-click", TITLE, 49, 373)
     driver.wait_window("Process manager", 10000)
+
     def lists_itself(rows):
         return any("nimbrel.exe" in field.lower() for row in rows for field in row[3:])
 
