@@ -28,9 +28,10 @@ void FreshPagesPerBlock() {
 }
 
 void SetMegabytes(benchmark::State& state) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks * static_cast<int64_t>(kBlockSize));
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kBlocks,
-                                              benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBlocks *
+                          static_cast<int64_t>(kBlockSize));
+  state.counters["MB/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kBlocks, benchmark::Counter::kIsRate);
 }
 
 void BM_EngineRun(benchmark::State& state) {

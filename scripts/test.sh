@@ -49,7 +49,8 @@ gtest() {
   passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})) skipped=$((skipped + ${s:-0}))
   say "$name: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped, exit $rc, $((SECONDS - t0)) s (log: $log)"
   if [ -n "${f:-}" ] && [ "$f" -gt 0 ]; then
-    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | sort -u
+    # gtest's closing list: names without the "(N ms)" of the running report.
+    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | grep -vE ' \([0-9]+ ms\)$' | sort -u
   fi
   if [ "$rc" != 0 ] && [ "${f:-0}" = 0 ]; then
     # A sanitizer report or a crash ends the binary before gtest can count it.

@@ -126,7 +126,15 @@ void Edit::UserType(std::string_view text) {
   for (char c : text) UserKeyPress(c);
 }
 
+// GCC 12 warns falsely (maybe-uninitialized) when the moved argument's compare is inlined here.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void Edit::UserSetText(std::string text) { SetText(std::move(text)); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 void Edit::UserExit() {
   if (OnExit) OnExit(*this);

@@ -50,7 +50,8 @@ std::string ShortCutToText(ShortCut shortcut) {
   if (shortcut & kScShift) text += "Shift+";
   if (shortcut & kScCtrl) text += "Ctrl+";
   if (shortcut & kScAlt) text += "Alt+";
-  return text + name;
+  text += name;
+  return text;
 }
 
 ShortCut TextToShortCut(std::string_view text) {

@@ -1,6 +1,5 @@
 #include "optimizer/artwork.h"
 
-
 namespace nimbrel::optimizer {
 namespace {
 

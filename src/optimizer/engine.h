@@ -11,8 +11,8 @@ namespace nimbrel::optimizer {
 
 inline constexpr size_t kBlockSize = 0x100000;  // 1,048,576 bytes
 inline constexpr int32_t kMaxBlocks = 1024;
-inline constexpr int kBarMax = 100;              // IProgress runs 0..100
-inline constexpr int kBarToMaximum = -1;         // hand-over value: move the bar to its maximum
+inline constexpr int kBarMax = 100;       // IProgress runs 0..100
+inline constexpr int kBarToMaximum = -1;  // hand-over value: move the bar to its maximum
 inline constexpr uint32_t kClaimPauseMs = 9;
 inline constexpr uint32_t kReleasePauseMs = 2;
 

@@ -28,12 +28,18 @@ platform::LocalTime FromSeconds(int s) {
 
 int64_t LevelAmount(int32_t type, uint64_t total, int64_t custom_position) {
   switch (type) {
-    case kCustom: return custom_position;
-    case kVeryFast: return Quarters(total, 1);
-    case kFast: return Quarters(total, 2);
-    case kMedium: return Quarters(total, 3);
-    case kFull: return static_cast<int64_t>(total);
-    default: return -1;
+    case kCustom:
+      return custom_position;
+    case kVeryFast:
+      return Quarters(total, 1);
+    case kFast:
+      return Quarters(total, 2);
+    case kMedium:
+      return Quarters(total, 3);
+    case kFull:
+      return static_cast<int64_t>(total);
+    default:
+      return -1;
   }
 }
 

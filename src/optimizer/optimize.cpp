@@ -8,8 +8,12 @@ namespace nimbrel::optimizer {
 namespace {
 
 // Layout of the window, client area 260 x 220.
-constexpr fw::FormDesign kDesign{.name = "OWind", .caption = "Optimization report", .client_width = 260,
-                                 .client_height = 220, .borderless = true, .stay_on_top = true,
+constexpr fw::FormDesign kDesign{.name = "OWind",
+                                 .caption = "Optimization report",
+                                 .client_width = 260,
+                                 .client_height = 220,
+                                 .borderless = true,
+                                 .stay_on_top = true,
                                  .minimize_box = false};
 constexpr fw::Layout kImage1{"Image1", {0, 0, 260, 220}};
 constexpr fw::Layout kLabel1{"Label1", {8, 2, 241, 13}, "Nimbrel"};
@@ -72,9 +76,10 @@ TOWind::TOWind()
   for (fw::Label* text : {&Label14, &Label16}) text->SetFont(fw::Font{.bold = true, .color = kText});
   for (fw::Label* value : {&mBef, &mAft, &tBef, &tAft}) value->SetFont(fw::Font{.color = kText});
   for (fw::Label* value : {&mFre, &tOpt}) value->SetFont(fw::Font{.bold = true, .color = kText});
-  for (fw::Label* value : {&mBef, &mAft, &mFre, &tBef, &tAft, &tOpt}) value->SetAlignment(fw::Alignment::Right);
-  for (fw::Label* label : {&Label1, &Label3, &Label5, &mBef, &Label6, &mAft, &Label14, &mFre, &Label9, &Label10,
-                           &tBef, &Label11, &tAft, &Label16, &tOpt})
+  for (fw::Label* value : {&mBef, &mAft, &mFre, &tBef, &tAft, &tOpt})
+    value->SetAlignment(fw::Alignment::Right);
+  for (fw::Label* label : {&Label1, &Label3, &Label5, &mBef, &Label6, &mAft, &Label14, &mFre, &Label9,
+                           &Label10, &tBef, &Label11, &tAft, &Label16, &tOpt})
     label->SetTransparent(true);
   fw::Bitmap glyph;
   DrawAbortGlyph(glyph);

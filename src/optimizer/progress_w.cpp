@@ -10,8 +10,12 @@ namespace nimbrel::optimizer {
 namespace {
 
 // Layout of the window, client area 290 x 70.
-constexpr fw::FormDesign kDesign{.name = "PWind", .caption = "Nimbrel", .client_width = 290,
-                                 .client_height = 70, .borderless = true, .stay_on_top = true,
+constexpr fw::FormDesign kDesign{.name = "PWind",
+                                 .caption = "Nimbrel",
+                                 .client_width = 290,
+                                 .client_height = 70,
+                                 .borderless = true,
+                                 .stay_on_top = true,
                                  .minimize_box = false};
 constexpr fw::Layout kImage1{"Image1", {0, 0, 290, 70}};
 constexpr fw::Layout kLabel1{"Label1", {8, 2, 241, 13}, "Nimbrel"};
@@ -53,7 +57,9 @@ TPWind::TPWind(TOWind& report)
   FAbort.OnClick = fw::Bind(this, &TPWind::FAbortClick);
 }
 
-std::string TPWind::Message(std::string_view key) const { return ReadMessage ? ReadMessage(key) : std::string(); }
+std::string TPWind::Message(std::string_view key) const {
+  return ReadMessage ? ReadMessage(key) : std::string();
+}
 
 void TPWind::FormShow(fw::Component&) {
   if (report_.Visible()) report_.Close();

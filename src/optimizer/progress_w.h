@@ -29,10 +29,10 @@ class TPWind : public fw::Form {
   fw::Timer Timer2;  // slide step
 
   // What run control plugs in; each may stay empty.
-  std::function<void()> OnInPlace;                                  // sets ProgressWindowReady
-  std::function<void()> OnAbortRun;                                 // aborts the current worker
-  std::function<bool()> ReportWanted;                               // "Show optimization report"
-  std::function<std::string(std::string_view key)> ReadMessage;    // language messages
+  std::function<void()> OnInPlace;                               // sets ProgressWindowReady
+  std::function<void()> OnAbortRun;                              // aborts the current worker
+  std::function<bool()> ReportWanted;                            // "Show optimization report"
+  std::function<std::string(std::string_view key)> ReadMessage;  // language messages
 
   // Kept in Tag: false while a close request is to be held back.
   bool CloseAllowed() const { return Tag() != 0; }

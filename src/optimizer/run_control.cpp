@@ -22,9 +22,13 @@ std::string TimeText(const platform::LocalTime& t) { return platform::Current().
 
 }  // namespace
 
-RunControl::RunControl(const RunControls& controls, TPWind& progress, TOWind& report, const EngineOptions& options,
-                       MessageReader read_message)
-    : c_(controls), progress_(progress), report_(report), options_(options), read_message_(std::move(read_message)) {
+RunControl::RunControl(const RunControls& controls, TPWind& progress, TOWind& report,
+                       const EngineOptions& options, MessageReader read_message)
+    : c_(controls),
+      progress_(progress),
+      report_(report),
+      options_(options),
+      read_message_(std::move(read_message)) {
   progress_.OnInPlace = [this] { SetProgressWindowReady(); };
   progress_.OnAbortRun = [this] {
     if (WorkerAlive && worker_ != nullptr) worker_->Abort();

@@ -26,21 +26,22 @@ class TPWind;
 class TOWind;
 
 // The main window's controls that run control reads or locks. None may be null.
+// The names are the design's component names, leading underscores included.
 struct RunControls {
   // The five start buttons (Very fast, Fast, Medium, Full, Custom).
-  fw::Button* _VStart = nullptr;
-  fw::Button* _FStart = nullptr;
-  fw::Button* _MStart = nullptr;
+  fw::Button* _VStart = nullptr;  // NOLINT(bugprone-reserved-identifier)
+  fw::Button* _FStart = nullptr;  // NOLINT(bugprone-reserved-identifier)
+  fw::Button* _MStart = nullptr;  // NOLINT(bugprone-reserved-identifier)
   fw::Button* FStart = nullptr;
   fw::Button* CStart = nullptr;
   fw::Button* BitBtn1 = nullptr;  // "Empty"
   fw::Button* BitBtn2 = nullptr;  // "Optimize now!"
   fw::TrackBar* MemoryBar = nullptr;
-  fw::Label* M2Optimize = nullptr;  // the Custom amount as text
-  fw::Label* CliUsed = nullptr;     // clipboard size
+  fw::Label* M2Optimize = nullptr;        // the Custom amount as text
+  fw::Label* CliUsed = nullptr;           // clipboard size
   fw::MenuItem* Fulloptimize1 = nullptr;  // the one tray item greyed during a run
-  fw::CheckBox* CheckBox3 = nullptr;  // "Show optimization progress window"
-  fw::CheckBox* CheckBox4 = nullptr;  // "Show optimization report"
+  fw::CheckBox* CheckBox3 = nullptr;      // "Show optimization progress window"
+  fw::CheckBox* CheckBox4 = nullptr;      // "Show optimization report"
   // The scheduler's triggers, switched back on by the completion step.
   fw::CheckBox* option4_1 = nullptr;  // "When free memory is less than"
   fw::CheckBox* CheckBox1 = nullptr;  // "Optimize on given time interval"
@@ -80,10 +81,10 @@ class RunControl {
   void SetProgressWindowReady();
 
   // Handlers of the main window, to be called from its own handlers.
-  void BitBtn2Click();  // "Optimize now!"
-  void _VStartClick() { StartOptimization(LevelAmount(kVeryFast)); }
-  void _FStartClick() { StartOptimization(LevelAmount(kFast)); }
-  void _MStartClick() { StartOptimization(LevelAmount(kMedium)); }
+  void BitBtn2Click();                                                // "Optimize now!"
+  void _VStartClick() { StartOptimization(LevelAmount(kVeryFast)); }  // NOLINT(bugprone-reserved-identifier)
+  void _FStartClick() { StartOptimization(LevelAmount(kFast)); }      // NOLINT(bugprone-reserved-identifier)
+  void _MStartClick() { StartOptimization(LevelAmount(kMedium)); }    // NOLINT(bugprone-reserved-identifier)
   void FStartClick() { StartOptimization(LevelAmount(kFull)); }
   void CStartClick() { StartOptimization(LevelAmount(kCustom)); }
   // Tray items invoke the click action of their button (it runs even while disabled).

@@ -121,7 +121,8 @@ TEST_F(EngineTest, PacingSleepsOnlyWhenBothBoxesAreTicked) {
     bool smart, cpu;
     size_t sleeps;
   };
-  for (const Case c : {Case{true, true, 10}, Case{true, false, 0}, Case{false, true, 0}, Case{false, false, 0}}) {
+  for (const Case c :
+       {Case{true, true, 10}, Case{true, false, 0}, Case{false, true, 0}, Case{false, false, 0}}) {
     sim.Reset();
     OptimizationRunning = false;
     options.SmartOptimization = c.smart;
@@ -196,9 +197,10 @@ TEST_F(EngineTest, ClipboardStep) {
 
 TEST_F(EngineTest, ErrorEscapingTheHandOverStillReleasesEverything) {
   int32_t count = 6;
-  EXPECT_THROW(Run(count, [](size_t i) {
-                 if (i == 4) throw std::runtime_error("hand-over failed");
-               }),
+  EXPECT_THROW(Run(count,
+                   [](size_t i) {
+                     if (i == 4) throw std::runtime_error("hand-over failed");
+                   }),
                std::runtime_error);
   EXPECT_EQ(sim.memory().AllocationCalls(), 4u);
   EXPECT_EQ(sim.memory().LiveBlocks(), 0u);

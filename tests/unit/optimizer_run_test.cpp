@@ -23,7 +23,8 @@ TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   EXPECT_TRUE(pwind.FAbort.Enabled());
   EXPECT_EQ(owind.mBef.Caption(), "100 MB");
   EXPECT_EQ(owind.tBef.Caption(), "10:15:07");
-  for (fw::Label* unknown : {&owind.mAft, &owind.mFre, &owind.tAft, &owind.tOpt}) EXPECT_EQ(unknown->Caption(), "-");
+  for (fw::Label* unknown : {&owind.mAft, &owind.mFre, &owind.tAft, &owind.tOpt})
+    EXPECT_EQ(unknown->Caption(), "-");
 
   world.memory().SetStatus({.dwMemoryLoad = 40, .dwTotalPhys = kTotal512, .dwAvailPhys = 157286400});
   world.locale().SetNow({10, 15, 10, 200});  // 2.4 s later
@@ -77,12 +78,42 @@ TEST_F(WorkerRunControl, EachLevelStartsItsAmountFromButtonsAndTrayItems) {
       {"Mediumoptimization1", [&] { run.Mediumoptimization1Click(); }, 384},
       {"Fulloptimize1", [&] { run.Fulloptimize1Click(); }, 512},
       {"Customoptimization1", [&] { run.Customoptimization1Click(); }, 14},
-      {"Optimizenow1 Medium", [&] { run.OptimizationType = kMedium; run.Optimizenow1Click(); }, 384},
-      {"BitBtn2 Very fast", [&] { run.RadioButton1Click(); run.BitBtn2Click(); }, 128},
-      {"BitBtn2 Fast", [&] { run.RadioButton2Click(); run.BitBtn2Click(); }, 256},
-      {"BitBtn2 Full", [&] { run.RadioButton4Click(); run.BitBtn2Click(); }, 512},
-      {"BitBtn2 Custom", [&] { run.RadioButton5Click(); run.BitBtn2Click(); }, 14},
-      {"BitBtn2 type 7", [&] { run.OptimizationType = 7; run.BitBtn2Click(); }, 0},
+      {"Optimizenow1 Medium",
+       [&] {
+         run.OptimizationType = kMedium;
+         run.Optimizenow1Click();
+       },
+       384},
+      {"BitBtn2 Very fast",
+       [&] {
+         run.RadioButton1Click();
+         run.BitBtn2Click();
+       },
+       128},
+      {"BitBtn2 Fast",
+       [&] {
+         run.RadioButton2Click();
+         run.BitBtn2Click();
+       },
+       256},
+      {"BitBtn2 Full",
+       [&] {
+         run.RadioButton4Click();
+         run.BitBtn2Click();
+       },
+       512},
+      {"BitBtn2 Custom",
+       [&] {
+         run.RadioButton5Click();
+         run.BitBtn2Click();
+       },
+       14},
+      {"BitBtn2 type 7",
+       [&] {
+         run.OptimizationType = 7;
+         run.BitBtn2Click();
+       },
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -197,6 +228,22 @@ TEST_F(WorkerRunControl, PacedRunSleepsElevenMsPerBlock) {
   uint64_t slept = 0;
   for (uint32_t ms : world.clock().sleeps()) slept += ms;
   EXPECT_EQ(slept, 14u * 11);
+}
+
+TEST_F(WorkerRunControl, OptionBoxesChangeWhileTheWorkerReadsThem) {
+  CountingMemory counting;
+  world.UseMemory(counting);
+  main.CheckBox3.SetChecked(false);
+  options.SmartOptimization = true;
+  run._MStartClick();  // 384 blocks
+  bool tick = false;
+  while (WorkerAlive) {  // the UI thread keeps clicking the pacing box mid-run
+    options.CheckCpuUsage = (tick = !tick);
+    backend.Pump();
+  }
+  EXPECT_EQ(counting.claims, 384);
+  EXPECT_EQ(counting.live, 0);
+  EXPECT_LE(world.clock().sleeps().size(), 2u * 384);
 }
 
 }  // namespace

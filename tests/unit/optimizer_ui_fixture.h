@@ -27,7 +27,9 @@ inline constexpr uint64_t kTotal512 = 536870912;
 
 class MainStub : public fw::Form {
  public:
-  MainStub() : fw::Form(fw::FormDesign{.name = "MainForm", .caption = "Nimbrel", .client_width = 400, .client_height = 300}) {}
+  MainStub()
+      : fw::Form(fw::FormDesign{
+            .name = "MainForm", .caption = "Nimbrel", .client_width = 400, .client_height = 300}) {}
   fw::Button _VStart{*this, {"_VStart", {0, 0, 60, 20}, "Optimize"}};
   fw::Button _FStart{*this, {"_FStart", {0, 20, 60, 20}, "Optimize"}};
   fw::Button _MStart{*this, {"_MStart", {0, 40, 60, 20}, "Optimize"}};
@@ -48,13 +50,13 @@ class MainStub : public fw::Form {
   fw::Timer Timer1{this, "Timer1", 60000, false};
 
   RunControls Controls() {
-    return RunControls{&_VStart, &_FStart, &_MStart, &FStart, &CStart, &BitBtn1, &BitBtn2, &MemoryBar,
-                       &M2Optimize, &CliUsed, &Fulloptimize1, &CheckBox3, &CheckBox4, &option4_1, &CheckBox1,
-                       &AutoOptimize, &Timer1};
+    return RunControls{&_VStart,   &_FStart,   &_MStart,    &FStart,       &CStart,        &BitBtn1,
+                       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,      &Fulloptimize1, &CheckBox3,
+                       &CheckBox4, &option4_1, &CheckBox1,  &AutoOptimize, &Timer1};
   }
   bool StartControlsEnabled() const {
-    return _VStart.Enabled() && _FStart.Enabled() && _MStart.Enabled() && FStart.Enabled() && CStart.Enabled() &&
-           BitBtn2.Enabled() && MemoryBar.Enabled() && Fulloptimize1.Enabled();
+    return _VStart.Enabled() && _FStart.Enabled() && _MStart.Enabled() && FStart.Enabled() &&
+           CStart.Enabled() && BitBtn2.Enabled() && MemoryBar.Enabled() && Fulloptimize1.Enabled();
   }
   bool StartControlsDisabled() const {
     return !_VStart.Enabled() && !_FStart.Enabled() && !_MStart.Enabled() && !FStart.Enabled() &&
@@ -103,7 +105,9 @@ class RunFixture : public ::testing::Test {
   }
 
   // Hands bar positions and the completion step over until the worker is gone.
-  void FinishRun() { ASSERT_TRUE(backend.PumpUntil([] { return !WorkerAlive; })) << "worker did not end"; }
+  void FinishRun() {
+    ASSERT_TRUE(backend.PumpUntil([] { return !WorkerAlive; })) << "worker did not end";
+  }
   // Lets the progress window slide into place (29 steps of 10 ms, then the arrival tick).
   void SlideIn() { backend.Advance(300); }
 

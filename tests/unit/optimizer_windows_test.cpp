@@ -70,7 +70,8 @@ TEST_F(OptimizerWindows, ReportShownAgainKeepsItsRunningMinute) {
 }
 
 TEST_F(OptimizerWindows, ReportClosesByItsButtons) {
-  for (fw::Button* button : {static_cast<fw::Button*>(&owind.Button1), static_cast<fw::Button*>(&owind.FAbort)}) {
+  for (fw::Button* button :
+       {static_cast<fw::Button*>(&owind.Button1), static_cast<fw::Button*>(&owind.FAbort)}) {
     owind.Show();
     button->UserClick();
     EXPECT_FALSE(owind.Visible()) << button->Name();

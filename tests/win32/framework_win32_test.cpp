@@ -168,6 +168,23 @@ TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
   EXPECT_FALSE(::IsWindowVisible(Hwnd(form.title)));
   form.check.SetEnabled(false);
   EXPECT_FALSE(::IsWindowEnabled(Hwnd(form.check)));
+
+  // A hint becomes the tooltip of the control's window.
+  form.button.SetHint("Abort optimization");
+  HWND tooltip = nullptr;
+  for (HWND w = ::FindWindowExA(nullptr, nullptr, TOOLTIPS_CLASSA, nullptr); w != nullptr;
+       w = ::FindWindowExA(nullptr, w, TOOLTIPS_CLASSA, nullptr))
+    if (::GetWindow(w, GW_OWNER) == Hwnd(form)) tooltip = w;
+  ASSERT_NE(tooltip, nullptr);
+  char hint[80] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = Hwnd(form);
+  tool.uId = reinterpret_cast<UINT_PTR>(Hwnd(form.button));
+  tool.lpszText = hint;
+  Send(tooltip, TTM_GETTEXTA, sizeof(hint), reinterpret_cast<LPARAM>(&tool));
+  EXPECT_STREQ(hint, "Abort optimization");
 }
 
 TEST_F(Win32FrameworkTest, WindowStateFollowsTheProgramsChanges) {
@@ -295,6 +312,20 @@ TEST_F(Win32FrameworkTest, InputToTheRealWindowsRunsTheFrameworksHandlers) {
   Send(Hwnd(form.hover), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   EXPECT_EQ(label_clicks, 1);
 
+  // Hover: enter once, leave when the system reports it; the hand over a link.
+  int enters = 0, leaves = 0;
+  form.hover.OnMouseEnter = [&](Component&) { ++enters; };
+  form.hover.OnMouseLeave = [&](Component&) { ++leaves; };
+  Send(Hwnd(form.hover), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  Send(Hwnd(form.hover), WM_MOUSEMOVE, 0, MAKELPARAM(6, 5));
+  EXPECT_EQ(enters, 1);
+  Send(Hwnd(form.hover), WM_MOUSELEAVE);
+  EXPECT_EQ(leaves, 1);
+  form.hover.SetCursor(Cursor::HandPoint);
+  EXPECT_TRUE(Send(Hwnd(form.hover), WM_SETCURSOR, reinterpret_cast<WPARAM>(Hwnd(form.hover)),
+                   MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+  EXPECT_EQ(::GetCursor(), ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
+
   form.track.SetMax(100);
   Send(Hwnd(form.track), WM_KEYDOWN, VK_RIGHT, 0);
   EXPECT_EQ(form.track.Position(), 1);
@@ -371,6 +402,51 @@ TEST_F(Win32FrameworkTest, PicturesArePaintedBeneathSeeThroughTexts) {
   Send(Hwnd(form), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 275));
   Send(Hwnd(form), WM_LBUTTONUP, 0, MAKELPARAM(20, 275));
   EXPECT_EQ(clicks, 1);
+}
+
+class PagedForm : public Form {
+ public:
+  PagedForm() : Form({.name = "PagedForm", .caption = "Pages", .client_width = 300, .client_height = 200}) {
+    zone.SetColor(Rgb(137, 172, 222));
+    picture.SetPicture(Bitmap(20, 20, Rgb(255, 0, 0)));
+  }
+  Notebook zone{*this, {"PageZone", {100, 0, 200, 200}}, {"MemoryInfo", "Options"}};
+  Label first{zone.Page(0), {"Label1", {10, 10, 100, 13}, "First page"}};
+  Image picture{zone.Page(0), {"Image1", {10, 40, 20, 20}}};
+  Label second{zone.Page(1), {"Label2", {10, 10, 100, 13}, "Second page"}};
+};
+
+TEST_F(Win32FrameworkTest, NotebookPagesShowTheirControlsOnlyWhileActive) {
+  PagedForm& form = app_->CreateForm<PagedForm>();
+  form.Show();
+  app_->ProcessMessages();
+  auto pixel = [&](int x, int y) {
+    ::RedrawWindow(Hwnd(form), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC dc = ::GetDC(Hwnd(form));
+    const COLORREF c = ::GetPixel(dc, x, y);
+    ::ReleaseDC(Hwnd(form), dc);
+    return c;
+  };
+  // Children sit on the form itself, at their place inside the page.
+  RECT r;
+  ::GetWindowRect(Hwnd(form.second), &r);
+  ::MapWindowPoints(nullptr, Hwnd(form), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 110);
+  EXPECT_TRUE(::IsWindowVisible(Hwnd(form.first)));
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.second)));
+  EXPECT_EQ(pixel(115, 45), RGB(255, 0, 0));
+  EXPECT_EQ(pixel(150, 150), RGB(137, 172, 222));
+
+  form.zone.SetActivePage("Options");
+  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.first)));
+  EXPECT_TRUE(::IsWindowVisible(Hwnd(form.second)));
+  EXPECT_EQ(pixel(115, 45), RGB(137, 172, 222));
+
+  // Drawing on a picture shows after Invalidate.
+  form.zone.SetPageIndex(0);
+  form.picture.Picture().FillRect(0, 0, 20, 20, Rgb(0, 0, 255));
+  form.picture.Invalidate();
+  EXPECT_EQ(pixel(115, 45), RGB(0, 0, 255));
 }
 
 TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
@@ -485,6 +561,57 @@ TEST_F(Win32FrameworkTest, HotKeysAreRegisteredOnTheApplicationWindowAndDelivere
   EXPECT_TRUE(manager.RemoveHotKey(shortcut));
 }
 
+TEST_F(Win32FrameworkTest, TabMovesFocusInCreationOrder) {
+  DemoForm& form = ShowDemo();
+  // Of a group of radio buttons only the checked one is a stop, as in dialogs.
+  form.radio1.SetChecked(true);
+  auto tab_from = [&](const Control& control) {
+    ::SetFocus(Hwnd(control));
+    ::PostMessageA(Hwnd(control), WM_KEYDOWN, VK_TAB, 0);
+    app_->ProcessMessages();
+    return ::GetFocus();
+  };
+  EXPECT_EQ(tab_from(form.check), Hwnd(form.radio1));
+  EXPECT_EQ(tab_from(form.radio1), Hwnd(form.button));
+  form.button.SetEnabled(false);
+  EXPECT_EQ(tab_from(form.radio1), Hwnd(form.edit));
+  EXPECT_EQ(tab_from(form.list), Hwnd(form.check));  // round to the first
+}
+
+TEST_F(Win32FrameworkTest, NotificationAreaMessagesReachTheTrayIcon) {
+  DemoForm& form = ShowDemo();
+  TrayIcon tray(&form, "TrayIcon");
+  PopupMenu menu(&form, "TrayMenu");
+  MenuItem optimize(menu, "Optimizenow1", "Optimize now!");
+  MenuItem separator(menu, "N4", "-");
+  MenuItem show(menu, "Show1", "Show program");
+  show.SetDefault(true);
+  tray.SetPopupMenu(&menu);
+  int shows = 0, optimizes = 0, balloon_clicks = 0;
+  show.OnClick = [&](Component&) { ++shows; };
+  optimize.OnClick = [&](Component&) { ++optimizes; };
+  tray.OnBalloonHintClick = [&](Component&) { ++balloon_clicks; };
+  HWND app_window = reinterpret_cast<HWND>(ApplicationWindow());
+  constexpr UINT kTrayMessage = WM_APP + 4;
+  Send(app_window, kTrayMessage, 1, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(shows, 1);
+  Send(app_window, kTrayMessage, 1, WM_USER + 5);  // NIN_BALLOONUSERCLICK
+  EXPECT_EQ(balloon_clicks, 1);
+
+  // The right button opens the menu; the first item is chosen by keyboard.
+  Timer chooser(app_.get(), "chooser", 100);
+  chooser.OnTimer = [&](Component&) {
+    chooser.SetEnabled(false);
+    HWND popup = ::FindWindowA("#32768", nullptr);
+    ASSERT_NE(popup, nullptr);
+    ::PostMessageA(popup, WM_KEYDOWN, VK_DOWN, 0);
+    ::PostMessageA(popup, WM_KEYDOWN, VK_RETURN, 0);
+  };
+  Send(app_window, kTrayMessage, 1, WM_RBUTTONUP);
+  EXPECT_EQ(optimizes, 1);
+  EXPECT_EQ(shows, 1);
+}
+
 // Keeps the demo on screen for a screenshot: NIMBREL_DEMO_SECONDS=5.
 TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   const char* seconds = std::getenv("NIMBREL_DEMO_SECONDS");
@@ -497,6 +624,31 @@ TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   form.track.SetPosition(4);
   form.progress.SetPosition(60);
   form.status.SetPanelText(0, "Ready");
+  // A sliding window like the progress window, with a glyph button.
+  struct Slider : Form {
+    Slider()
+        : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
+      Bitmap glyph(12, 12, Rgb(200, 0, 0));
+      for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
+      abort.SetGlyph(glyph);
+    }
+    Label status{*this, {"Status", {8, 8, 200, 13}, "Optimizing memory..."}};
+    BitBtn abort{*this, {"FAbort", {200, 4, 80, 25}, "Abort"}};
+    ProgressBar bar{*this, {"IProgress", {8, 46, 273, 15}}};
+  };
+  Slider& slider = app_->CreateForm<Slider>();
+  slider.SetPosition(form.Left(), form.Top() + form.Height() + 4);
+  slider.bar.SetPosition(30);
+  slider.Show();
+  // The notification-area icon with its balloon.
+  ImageList icons(&form, "Indicators");
+  Bitmap icon(16, 16, Rgb(0, 160, 0));
+  icon.FillRect(4, 4, 12, 12, Rgb(255, 255, 255));
+  icons.Add(icon);
+  TrayIcon tray(&form, "TrayIcon");
+  tray.SetIconList(&icons);
+  tray.SetHint("Physical memory:  45% used (512 MB free)");
+  tray.ShowBalloonHint("Nimbrel", "Nimbrel was minimized to system tray.", BalloonKind::Info, 10);
   RunFor(static_cast<UINT>(std::atoi(seconds) * 1000));
 }
 

@@ -30,8 +30,8 @@ ChildPeer::~ChildPeer() {
 }
 
 void ChildPeer::FormGone() {
+  // The window goes with its parent; WM_NCDESTROY forgets it.
   form_ = nullptr;
-  hwnd_ = nullptr;  // destroyed with its parent
 }
 
 bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
@@ -58,6 +58,7 @@ bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
       ::SetPropA(hwnd_, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name_atom_)));
   }
   form_->Register(*this);
+  if (!control_.Hint().empty()) form_->SetHint(hwnd_, control_.Hint());
   SyncAll();
   return true;
 }
@@ -104,6 +105,9 @@ void ChildPeer::Sync(Aspect aspect) {
     case Aspect::Look:
       ::InvalidateRect(hwnd_, nullptr, FALSE);
       break;
+    case Aspect::Hint:
+      if (form_ != nullptr) form_->SetHint(hwnd_, control_.Hint());
+      break;
     default:
       break;
   }
@@ -120,6 +124,9 @@ LRESULT CALLBACK ChildPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPA
 }
 
 LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (form_ != nullptr && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP ||
+                           msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP))
+    form_->RelayMouse(hwnd_, msg, wparam, lparam);
   switch (msg) {
     case WM_MOUSEMOVE:
       if (!mouse_inside_) {

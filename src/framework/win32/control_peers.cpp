@@ -33,7 +33,8 @@ class LabelPeer final : public ChildPeer {
   bool SeeThrough() const override { return true; }
   bool Invisible() const override { return label_.Transparent() && label_.Caption().empty(); }
   void OnCommand(WORD code) override {
-    if (code == STN_CLICKED || code == STN_DBLCLK) label_.UserClick();
+    // The second click of a double click is no click of its own.
+    if (code == STN_CLICKED) label_.UserClick();
   }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Look) {

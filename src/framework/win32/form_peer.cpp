@@ -124,11 +124,14 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
   (void)registered;
   RECT r{0, 0, form.ClientWidth(), form.ClientHeight()};
   ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
+  // Secondary windows share the main window's taskbar button by being owned by it;
+  // borderless ones by the hidden application window, so they stay up while the main
+  // window is minimized.
   HWND owner = nullptr;
-  if (!form.Borderless() && HasApp() && App().MainForm() != &form) {
-    // Secondary windows share the main window's taskbar button.
+  if (HasApp() && App().MainForm() != &form) {
     Form* main = App().MainForm();
-    owner = (main != nullptr && PeerOf(*main) != nullptr) ? PeerOf(*main)->Window() : AppWindow();
+    const bool main_has_window = main != nullptr && PeerOf(*main) != nullptr;
+    owner = (!form.Borderless() && main_has_window) ? PeerOf(*main)->Window() : AppWindow();
   }
   // Moves and sizes during creation are not the user's.
   ++syncing_;
@@ -327,6 +330,65 @@ Control* FormPeer::PaintedControlAt(int x, int y) {
     }
   }
   return found;
+}
+
+bool FormPeer::MoveFocus(bool backwards) {
+  std::vector<HWND> order;
+  // Depth first in creation order.
+  std::vector<const Control*> flat;
+  auto walk = [&](auto&& self, const WinControl& container) -> void {
+    for (const Control* child : container.Children()) {
+      flat.push_back(child);
+      if (const auto* inner = dynamic_cast<const WinControl*>(child)) self(self, *inner);
+    }
+  };
+  walk(walk, form_);
+  for (const Control* control : flat) {
+    Win32Peer* peer = PeerOf(*control);
+    HWND hwnd = peer != nullptr ? peer->Window() : nullptr;
+    if (hwnd == nullptr || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) continue;
+    if ((::GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0) order.push_back(hwnd);
+  }
+  if (order.empty()) return false;
+  HWND focus = ::GetFocus();
+  int index = -1;
+  for (size_t i = 0; i < order.size(); ++i)
+    if (order[i] == focus || ::IsChild(order[i], focus)) index = static_cast<int>(i);
+  const int count = static_cast<int>(order.size());
+  const int next = index < 0 ? (backwards ? count - 1 : 0) : (index + (backwards ? count - 1 : 1)) % count;
+  HWND target = order[static_cast<size_t>(next)];
+  ::SetFocus(target);
+  // An edit entered by Tab has its text selected, as in dialogs.
+  char cls[16] = {};
+  ::GetClassNameA(target, cls, sizeof(cls));
+  if (lstrcmpiA(cls, "Edit") == 0) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  return true;
+}
+
+void FormPeer::SetHint(HWND child, const std::string& hint) {
+  if (tooltip_ == nullptr) {
+    if (hint.empty()) return;
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
+                                 Instance(), nullptr);
+    if (tooltip_ == nullptr) return;
+  }
+  TOOLINFOA tool{};
+  // The first version's size: understood by every common-controls version.
+  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.uFlags = TTF_IDISHWND;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(child);
+  ::SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  if (hint.empty()) return;
+  tool.lpszText = const_cast<char*>(hint.c_str());
+  ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FormPeer::RelayMouse(HWND child, UINT msg, WPARAM wparam, LPARAM lparam) {
+  if (tooltip_ == nullptr) return;
+  MSG relayed{child, msg, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
+  ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void FormPeer::OnMoved() {

@@ -27,6 +27,11 @@ class FormPeer final : public Win32Peer {
   // A client rectangle whose painted background changed: the form and the children
   // over it repaint.
   void InvalidateBackground(const RECT& rect);
+  // The pop-up hint of a child window (empty: none), and the mouse messages it needs.
+  void SetHint(HWND child, const std::string& hint);
+  void RelayMouse(HWND child, UINT msg, WPARAM wparam, LPARAM lparam);
+  // Tab: focus to the next (or previous) control that takes it. False when none does.
+  bool MoveFocus(bool backwards);
   // Copies the background under `child` into `dc` (the child's own coordinates).
   void PaintBackground(HDC dc, HWND child);
 
@@ -51,6 +56,7 @@ class FormPeer final : public Win32Peer {
   int syncing_ = 0;  // >0 while this peer moves or shows its own window
   Control* pressed_ = nullptr;
   std::unordered_map<HWND, ChildPeer*> children_;
+  HWND tooltip_ = nullptr;  // created with the first hint, destroyed with the form
 };
 
 // A control shown as a standard child window of its form.

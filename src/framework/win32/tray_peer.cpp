@@ -17,7 +17,8 @@ namespace {
 
 class TrayPeer;
 std::vector<TrayPeer*> g_tray_peers;
-UINT g_next_icon_id = 1;
+// The smallest id no live icon uses: the program's one icon is always id 1.
+UINT FreeIconId();
 
 void CopyText(char* to, size_t capacity, const std::string& text) {
   const size_t n = std::min(text.size(), capacity - 1);
@@ -27,7 +28,7 @@ void CopyText(char* to, size_t capacity, const std::string& text) {
 
 class TrayPeer final : public ControlPeer {
  public:
-  explicit TrayPeer(TrayIcon& icon) : icon_(icon), id_(g_next_icon_id++) {
+  explicit TrayPeer(TrayIcon& icon) : icon_(icon), id_(FreeIconId()) {
     g_tray_peers.push_back(this);
     if (icon_.IconVisible()) Add();
   }
@@ -51,10 +52,12 @@ class TrayPeer final : public ControlPeer {
       case Aspect::Window:
         UpdateIcon();
         if (added_) Command(NIM_MODIFY, NIF_ICON);
+        RetryAdd();
         break;
       case Aspect::Hint:
       case Aspect::Text:
         if (added_) Command(NIM_MODIFY, NIF_TIP);
+        RetryAdd();
         break;
       case Aspect::Balloon:
         ShowBalloon();
@@ -64,6 +67,10 @@ class TrayPeer final : public ControlPeer {
     }
   }
 
+  // The icon could not be added (no notification area yet): try again on a change.
+  void RetryAdd() {
+    if (icon_.IconVisible() && !added_) Add();
+  }
   // The shell restarted: its icons are gone.
   void ReAdd() {
     if (!icon_.IconVisible()) return;
@@ -117,6 +124,12 @@ class TrayPeer final : public ControlPeer {
   bool added_ = false;
   IconHandle handle_;
 };
+
+UINT FreeIconId() {
+  UINT id = 1;
+  while (std::any_of(g_tray_peers.begin(), g_tray_peers.end(), [&](TrayPeer* p) { return p->Id() == id; })) ++id;
+  return id;
+}
 
 }  // namespace
 

@@ -138,13 +138,15 @@ void Win32Backend::Dispatch(MSG& msg) {
     HotKeyManager::Deliver(LOWORD(msg.lParam), HIWORD(msg.lParam), static_cast<int>(msg.wParam));
     return;
   }
-  // Tab and arrow navigation between the controls of a form.
-  if (msg.hwnd != nullptr) {
+  // Tab moves between a form's controls in the framework's order (the z-order is the
+  // reverse of it, so the dialog manager's order would run backwards).
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 && msg.hwnd != nullptr) {
     HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
     char cls[32] = {};
-    if (top != nullptr && ::GetClassNameA(top, cls, sizeof(cls)) > 0 && lstrcmpA(cls, kFormClass) == 0 &&
-        ::IsDialogMessageA(top, &msg))
-      return;
+    if (top != nullptr && ::GetClassNameA(top, cls, sizeof(cls)) > 0 && lstrcmpA(cls, kFormClass) == 0) {
+      auto* form = reinterpret_cast<FormPeer*>(::GetWindowLongPtrA(top, GWLP_USERDATA));
+      if (form != nullptr && form->MoveFocus(::GetKeyState(VK_SHIFT) < 0)) return;
+    }
   }
   ::TranslateMessage(&msg);
   ::DispatchMessageA(&msg);

@@ -211,7 +211,7 @@ bool SimFileSystem::RenameFile(const std::string& from, const std::string& to) {
 void SimFileSystem::AddFolder(const std::string& path) {
   auto saved = std::move(refuse_folders_);
   refuse_folders_.clear();
-  CreateDirectories(path);
+  SimFileSystem::CreateDirectories(path);  // also runs from the constructor: no virtual call
   refuse_folders_ = std::move(saved);
 }
 
@@ -244,7 +244,7 @@ void SimFileSystem::SetExecutablePath(const std::string& path) {
   executable_ = path;
   const size_t slash = path.rfind('\\');
   current_ = slash == std::string::npos ? std::string("C:\\") : path.substr(0, slash);
-  if (!FileExists(path)) AddFile(path, {});
+  if (!SimFileSystem::FileExists(path)) AddFile(path, {});
 }
 
 void SimFileSystem::FailWritesUnder(const std::string& prefix) {
@@ -271,6 +271,7 @@ std::vector<std::string> SimFileSystem::Entries() const {
   for (const auto& [key, e] : entries_) all.push_back(&e);
   std::sort(all.begin(), all.end(), [](const Entry* a, const Entry* b) { return a->order < b->order; });
   std::vector<std::string> out;
+  out.reserve(all.size());
   for (const Entry* e : all) out.push_back(e->path);
   return out;
 }
