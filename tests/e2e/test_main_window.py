@@ -35,6 +35,18 @@ def machine_total_phys():
     raise AssertionError("no MemTotal in /proc/meminfo")
 
 
+# RAMTotal's place in the client area: notebook (103, 65) + group box (9, 88) + label (96, 18).
+RAM_TOTAL_AT = (208, 171)
+
+
+def text_at(driver, left, top):
+    for t in driver.texts(TITLE):
+        l, t_, *_ = map(int, t["rect"].split(","))
+        if (l, t_) == (left, top) and t["visible"] == "1":
+            return t["text"]
+    return None
+
+
 def visible_texts(driver):
     return [t["text"] for t in driver.texts(TITLE) if t["visible"] == "1"]
 
@@ -72,7 +84,7 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
     # The memory page shows the machine's total physical memory (Wine reports /proc/meminfo's).
     total = format_byte_size(machine_total_phys())
     texts = wait_for_text(driver, total)
-    assert total in texts, f"RAMTotal should read {total}; visible texts: {texts}"
+    assert text_at(driver, *RAM_TOTAL_AT) == total, f"RAMTotal should read {total}; visible texts: {texts}"
     assert driver.tray_exists(app.pid)
 
     for (x, y), name, only_here in PAGES:
