@@ -1,6 +1,6 @@
 #!/bin/bash
 # Whole-program figures of nimbrel.exe under Wine: start-up time until the main window shows
-# (median of RUNS), and idle CPU share and working set over IDLE_SECONDS at the refresh
+# (median of RUNS), and idle CPU share (from /proc) and working set over IDLE_SECONDS at the refresh
 # interval REFRESH (seconds; the "Refresh" setting). Runs in a fresh prefix on its own X
 # server, in the same virtual desktop as the end-to-end tests. Figures go to stdout and to
 # build/artifacts/bench-wine.txt.
@@ -13,7 +13,7 @@ TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
 OUT=build/artifacts/bench-wine.txt
 
 bash scripts/setup.sh || exit 1
-bash scripts/build.sh win32 >/dev/null || true
+[ "${SKIP_BUILD:-0}" = 1 ] || bash scripts/build.sh win32 >/dev/null || true
 for f in "$EXE" "$TOOL"; do
   [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
 done
@@ -46,14 +46,35 @@ wine reg add 'HKCU\Software\Korvath\Nimbrel' /v Refresh /t REG_DWORD /d "$REFRES
 mkdir -p "$PREFIX/drive_c/nimbrel-bench" "$(dirname "$OUT")"
 cp "$EXE" "$PREFIX/drive_c/nimbrel-bench/nimbrel.exe"
 target='C:\nimbrel-bench\nimbrel.exe'
+# CPU time and resident set of the program's own Wine process, from /proc (clock ticks).
+proc_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+idle_from_proc() {
+  local log=$1 pid='' t0 c0 c1 t1 rss
+  for _ in $(seq 600); do grep -q '^idle-start' "$log" 2>/dev/null && break; sleep 0.1; done
+  pid=$(pgrep -f '^C:.nimbrel-bench.nimbrel.exe' | head -n 1)
+  [ -n "$pid" ] || { echo "error	no Wine process of nimbrel.exe"; return; }
+  t0=$(date +%s.%N) c0=$(proc_ticks "$pid")
+  sleep "$IDLE_SECONDS"
+  t1=$(date +%s.%N) c1=$(proc_ticks "$pid")
+  rss=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
+  awk -v c="$((c1 - c0))" -v hz="$(getconf CLK_TCK)" -v t0="$t0" -v t1="$t1" -v rss="$rss" \
+    'BEGIN { printf "idle-cpu-percent\t%.2f\nidle-cpu-ms\t%.0f\nresident-kb\t%s\n", 100 * c / hz / (t1 - t0), 1000 * c / hz, rss }'
+}
+
 {
   echo "date	$(date -u +%Y-%m-%dT%H:%M:%SZ)"
   echo "wine	$(wine --version)"
   echo "runs	$RUNS"
   echo "refresh-seconds	$REFRESH"
+  echo "idle-seconds	$IDLE_SECONDS"
   # The first start writes the language file; one run before the measured ones keeps it out.
   wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
   wine "$TOOL" startup "$target" Nimbrel "$RUNS"
-  wine "$TOOL" idle "$target" Nimbrel "$IDLE_SECONDS" 3
+  idle_log=$(mktemp)
+  wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
+  idle_from_proc "$idle_log"
+  wait
+  grep -v '^idle-start' "$idle_log"
+  rm -f "$idle_log"
 } | tr -d '\r' | tee "$OUT"
 echo "bench: figures in $OUT"

@@ -45,7 +45,7 @@ fi
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run: creating the Wine prefix $WINEPREFIX (once, about 20 s)"
   mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1  # no Mono/Gecko download prompts
   wineserver -w
 fi
 

@@ -3,7 +3,7 @@
 // several runs. Output lines: "<figure>\t<value>".
 //
 //   startup <exe> <title> <runs>          launch until a visible window with that title shows
-//   idle <exe> <title> <seconds> [settle] CPU share and working set of the idle program
+//   idle <exe> <title> <seconds> [settle] working set of the idle program
 #include <windows.h>
 #include <psapi.h>
 
@@ -113,15 +113,6 @@ class Program {
   HWND window_ = nullptr;
 };
 
-double CpuSeconds(HANDLE process) {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(process, &created, &exited, &kernel, &user)) return 0;
-  auto s = [](const FILETIME& f) {
-    return static_cast<double>((static_cast<unsigned long long>(f.dwHighDateTime) << 32) | f.dwLowDateTime) / 1e7;
-  };
-  return s(kernel) + s(user);
-}
-
 size_t WorkingSet(HANDLE process) {
   PROCESS_MEMORY_COUNTERS mem = {};
   mem.cb = sizeof mem;
@@ -152,8 +143,10 @@ int Startup(const char* exe, const char* title, int runs) {
   return 0;
 }
 
-// One-second windows over the measured span: the median CPU share is robust to a stray
-// burst (a monitor tick landing on the edge), the total share is reported beside it.
+// Working set, sampled once a second after the program settled. "idle-start" marks the start
+// of the span for the caller, which takes the CPU time from outside: under Wine,
+// GetProcessTimes of another process does not add up its threads (it even goes backwards),
+// so scripts/bench_wine.sh reads /proc of the program's Wine process instead.
 int Idle(const char* exe, const char* title, int seconds, int settle) {
   Program program(exe);
   if (!program.started() || program.WaitWindow(title, Seconds(), 30) < 0) {
@@ -161,21 +154,13 @@ int Idle(const char* exe, const char* title, int seconds, int settle) {
     return 1;
   }
   Sleep(static_cast<DWORD>(settle) * 1000);
-  std::vector<double> shares;
+  std::printf("idle-start\n");
+  std::fflush(stdout);
   std::vector<double> sets;
-  double start_wall = Seconds(), start_cpu = CpuSeconds(program.handle());
-  double wall = start_wall, cpu = start_cpu;
   for (int i = 0; i < seconds; ++i) {
     Sleep(1000);
-    double w = Seconds(), c = CpuSeconds(program.handle());
-    shares.push_back(100.0 * (c - cpu) / (w - wall));
     sets.push_back(static_cast<double>(WorkingSet(program.handle())) / 1024.0);
-    wall = w;
-    cpu = c;
   }
-  std::printf("idle-seconds\t%d\n", seconds);
-  std::printf("idle-cpu-percent\t%.2f\n", 100.0 * (cpu - start_cpu) / (wall - start_wall));
-  std::printf("idle-cpu-median-percent\t%.2f\n", Median(shares));
   std::printf("working-set-median-kb\t%.0f\n", Median(sets));
   std::printf("working-set-max-kb\t%.0f\n", *std::max_element(sets.begin(), sets.end()));
   return 0;

@@ -1,8 +1,8 @@
 """nimbrel.exe under Wine, driven from outside as a user would, from a first start."""
 import hashlib
 
-from conftest import SETTINGS_KEY, nimbrel_exe
-from wine_env import ROOT, colours
+from conftest import SETTINGS_KEY
+from wine_env import ROOT, colours, eventually
 
 TITLE = "Nimbrel"
 HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
@@ -44,3 +44,18 @@ def test_closing_saves_the_settings(start_nimbrel, driver):
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == "English"
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Hotkey") == "Ctrl+Alt+O"
     assert driver.reg_read("HKCU", SETTINGS_KEY + r"\Schedule", "Time interval") == 0
+
+
+def test_processes_entry_opens_the_process_manager_listing_itself(start_nimbrel, driver, wine):
+    start_nimbrel()
+    driver.wait_window(TITLE)
+    driver.call("mouse-click", TITLE, 49, 373)
+    driver.wait_window("Process manager", 10000)
+
+    def lists_itself(rows):
+        return any("nimbrel.exe" in field.lower() for row in rows for field in row[3:])
+
+    rows = eventually(lambda: driver.call("list-items", "Process manager", "SysListView32#0"), lists_itself)
+    assert lists_itself(rows), rows
+    wine.screenshot("process-manager")
+    driver.call("post-close", "Process manager")

@@ -108,6 +108,18 @@ def colours(png):
     return int(out.stdout.strip() or 0)
 
 
+def eventually(get, until, timeout=10.0, interval=0.2):
+    """Reads get() until until(value) holds or the time is up, and returns the last value, so
+    that the test's assertion shows what was there. Input sent to another process is handled
+    when that process gets to it."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = get()
+        if until(value) or time.monotonic() >= deadline:
+            return value
+        time.sleep(interval)
+
+
 class DriverError(AssertionError):
     pass
 

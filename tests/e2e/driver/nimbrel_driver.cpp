@@ -346,18 +346,37 @@ int CmdClick(const Args& a) {
   return kOk;
 }
 
+// A pointer move to a screen point as real input, so the window under it sees the pointer
+// arrive (hover state, mouse-enter) just as when a user moves there.
+void MovePointer(POINT p) {
+  SetCursorPos(p.x + 1, p.y + 1);  // from next door, so that the move is never a no-op
+  INPUT in = {};
+  in.type = INPUT_MOUSE;
+  in.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN));
+  in.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &in, sizeof(INPUT));
+  Sleep(50);
+}
+
+bool ClientPoint(const Args& a, HWND& top, POINT& p) {
+  top = FindTop(a[0]);
+  if (!top) return false;
+  p = {std::wcstol(a[1].c_str(), nullptr, 10), std::wcstol(a[2].c_str(), nullptr, 10)};
+  ClientToScreen(top, &p);
+  return true;
+}
+
 // Real mouse input at a point of the top window's client area, as the pointer would do it.
 int CmdMouseClick(const Args& a) {
   if (a.size() != 3 && a.size() != 4) return kUsage;
-  HWND top = FindTop(a[0]);
-  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
-  POINT p{std::wcstol(a[1].c_str(), nullptr, 10), std::wcstol(a[2].c_str(), nullptr, 10)};
+  HWND top;
+  POINT p;
+  if (!ClientPoint(a, top, p)) return Fail("no window titled %s", Utf8(a[0]).c_str());
   bool right = a.size() == 4 && a[3] == L"right";
   bool twice = a.size() == 4 && a[3] == L"double";
-  ClientToScreen(top, &p);
   Activate(top);
-  SetCursorPos(p.x, p.y);
-  Sleep(50);
+  MovePointer(p);
   DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
@@ -374,15 +393,10 @@ int CmdMouseClick(const Args& a) {
 
 int CmdMouseMove(const Args& a) {
   if (a.size() != 3) return kUsage;
-  HWND top = FindTop(a[0]);
-  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
-  POINT p{std::wcstol(a[1].c_str(), nullptr, 10), std::wcstol(a[2].c_str(), nullptr, 10)};
-  ClientToScreen(top, &p);
-  SetCursorPos(p.x, p.y);
-  INPUT in = {};
-  in.type = INPUT_MOUSE;
-  in.mi.dwFlags = MOUSEEVENTF_MOVE;  // a zero move makes the window see the pointer
-  SendInput(1, &in, sizeof(INPUT));
+  HWND top;
+  POINT p;
+  if (!ClientPoint(a, top, p)) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  MovePointer(p);
   Line("mouse-move\t%ld\t%ld", p.x, p.y);
   return kOk;
 }

@@ -1,0 +1,669 @@
+#include "app/main_form.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+#include <vector>
+
+#include "app/main_form_layout.h"
+#include "app/main_form_skin.h"
+#include "monitor/graph.h"
+#include "monitor/interval_edit.h"
+#include "monitor/sampler.h"
+#include "monitor/tray_images.h"
+#include "optimizer/optimize.h"
+#include "optimizer/progress_w.h"
+#include "optimizer/run_control.h"
+#include "platform/platform.h"
+
+namespace nimbrel::app {
+namespace {
+
+using namespace layout;
+
+constexpr fw::Color kWhite = fw::Rgb(255, 255, 255);
+constexpr fw::Color kCpuBar = fw::Rgb(131, 201, 78);
+constexpr fw::Color kRamBar = fw::Rgb(89, 193, 255);
+constexpr fw::Color kPageBar = fw::Rgb(255, 144, 89);
+
+// Slider positions are 32-bit: a larger memory total is shown up to what they hold.
+int SliderBytes(uint64_t bytes) {
+  return static_cast<int>(std::min<uint64_t>(bytes, std::numeric_limits<int32_t>::max()));
+}
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void SetStyle(fw::Control& c, bool bold, bool underline = false) {
+  fw::Font f = c.GetFont();
+  f.bold = bold;
+  f.underline = underline;
+  c.SetFont(f);
+}
+
+void SetFace(fw::Control& c, const char* name, int size, bool bold, fw::Color color) {
+  fw::Font f = c.GetFont();
+  f.name = name;
+  f.size = size;
+  f.bold = bold;
+  f.color = color;
+  c.SetFont(f);
+}
+
+void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& column, fw::Label& total,
+                 fw::Label& free, fw::Label& used) {
+  bar.SetProgress(m.Gauge);
+  column.SetProgress(m.Gauge);
+  total.SetCaption(m.Total);
+  free.SetCaption(m.Free);
+  used.SetCaption(m.Used);
+}
+
+}  // namespace
+
+uint32_t IntervalPeriod(int item_index) {
+  constexpr std::array<uint32_t, 7> kPeriods{60000, 300000, 600000, 900000, 1800000, 2700000, 3600000};
+  return item_index >= 0 && item_index < 7 ? kPeriods[static_cast<size_t>(item_index)] : 0;
+}
+
+TMainForm::TMainForm()
+    : fw::Form(kMainForm),
+      iBackground(*this, layout::iBackground),
+      iSelector(*this, layout::iSelector),
+      iSelected(*this, layout::iSelected),
+      iSeparator1(*this, layout::iSeparator1),
+      iSeparator2(*this, layout::iSeparator2),
+      iSeparator3(*this, layout::iSeparator3),
+      iSeparator4(*this, layout::iSeparator4),
+      Image1(*this, layout::Image1),
+      Image2(*this, layout::Image2),
+      oOption1(*this, layout::oOption1),
+      oOption2(*this, layout::oOption2),
+      oOption3(*this, layout::oOption3),
+      oOption4(*this, layout::oOption4),
+      oOption5(*this, layout::oOption5),
+      hMenu1(*this, layout::hMenu1),
+      hMenu2(*this, layout::hMenu2),
+      hMenu3(*this, layout::hMenu3),
+      hMenu4(*this, layout::hMenu4),
+      hMenu5(*this, layout::hMenu5),
+      lCPUUsage(*this, layout::lCPUUsage),
+      uCPU1(*this, layout::uCPU1),
+      lRAMUsage(*this, layout::lRAMUsage),
+      uRAM1(*this, layout::uRAM1),
+      lPageUsage(*this, layout::lPageUsage),
+      uPAG1(*this, layout::uPAG1),
+      Image4(*this, layout::Image4),
+      Image5(*this, layout::Image5),
+      Image3(*this, layout::Image3),
+      Label12(*this, layout::Label12),
+      Label13(*this, layout::Label13),
+      Label14(*this, layout::Label14),
+      Label15(*this, layout::Label15),
+      Image7(*this, layout::Image7),
+      Label1(*this, layout::Label1),
+      PageZone(*this, layout::PageZone, {kPageNames.begin(), kPageNames.end()}),
+      // MemoryInfo
+      Scope(PageZone.Page(kMemoryInfo), layout::Scope),
+      uCPU2(PageZone.Page(kMemoryInfo), layout::uCPU2),
+      uRAM2(PageZone.Page(kMemoryInfo), layout::uRAM2),
+      uPAG2(PageZone.Page(kMemoryInfo), layout::uPAG2),
+      RAMGroupBox(PageZone.Page(kMemoryInfo), layout::RAMGroupBox),
+      RTotal(RAMGroupBox, layout::RTotal),
+      RAMTotal(RAMGroupBox, layout::RAMTotal),
+      RFree(RAMGroupBox, layout::RFree),
+      RAMFree(RAMGroupBox, layout::RAMFree),
+      RUsed(RAMGroupBox, layout::RUsed),
+      RAMUsed(RAMGroupBox, layout::RAMUsed),
+      PageGroupBox(PageZone.Page(kMemoryInfo), layout::PageGroupBox),
+      PTotal(PageGroupBox, layout::PTotal),
+      PagTotal(PageGroupBox, layout::PagTotal),
+      PFree(PageGroupBox, layout::PFree),
+      PagFree(PageGroupBox, layout::PagFree),
+      PUsed(PageGroupBox, layout::PUsed),
+      PagUsed(PageGroupBox, layout::PagUsed),
+      ClipGroupBox(PageZone.Page(kMemoryInfo), layout::ClipGroupBox),
+      CUsed(ClipGroupBox, layout::CUsed),
+      CliUsed(ClipGroupBox, layout::CliUsed),
+      BitBtn1(ClipGroupBox, layout::BitBtn1),
+      BitBtn2(PageZone.Page(kMemoryInfo), layout::BitBtn2),
+      // Defragment
+      RadioButton1(PageZone.Page(kDefragment), layout::RadioButton1),
+      RadioButton2(PageZone.Page(kDefragment), layout::RadioButton2),
+      RadioButton3(PageZone.Page(kDefragment), layout::RadioButton3),
+      RadioButton4(PageZone.Page(kDefragment), layout::RadioButton4),
+      RadioButton5(PageZone.Page(kDefragment), layout::RadioButton5),
+      _VStart(PageZone.Page(kDefragment), layout::_VStart),
+      _FStart(PageZone.Page(kDefragment), layout::_FStart),
+      _MStart(PageZone.Page(kDefragment), layout::_MStart),
+      FStart(PageZone.Page(kDefragment), layout::FStart),
+      CStart(PageZone.Page(kDefragment), layout::CStart),
+      MemoryBar(PageZone.Page(kDefragment), layout::MemoryBar),
+      M2Optimize(PageZone.Page(kDefragment), layout::M2Optimize),
+      option3(PageZone.Page(kDefragment), layout::option3),
+      // Schedule
+      Label3(PageZone.Page(kSchedule), layout::Label3),
+      option4_1(PageZone.Page(kSchedule), layout::option4_1),
+      option4_1_1(PageZone.Page(kSchedule), layout::option4_1_1),
+      option4_1_2(PageZone.Page(kSchedule), layout::option4_1_2),
+      CheckBox1(PageZone.Page(kSchedule), layout::CheckBox1),
+      Label4(PageZone.Page(kSchedule), layout::Label4),
+      ComboBox1(PageZone.Page(kSchedule), layout::ComboBox1),
+      CheckBox2(PageZone.Page(kSchedule), layout::CheckBox2),
+      Label7(PageZone.Page(kSchedule), layout::Label7),
+      ComboBox2(PageZone.Page(kSchedule), layout::ComboBox2),
+      option4_2(PageZone.Page(kSchedule), layout::option4_2),
+      option4_2_1(PageZone.Page(kSchedule), layout::option4_2_1),
+      option4_2_2(PageZone.Page(kSchedule), layout::option4_2_2),
+      option4_2_2_1(PageZone.Page(kSchedule), layout::option4_2_2_1),
+      option4_2_2_2(PageZone.Page(kSchedule), layout::option4_2_2_2),
+      // Options
+      Shape1(PageZone.Page(kOptions), layout::Shape1),
+      Label11(PageZone.Page(kOptions), layout::Label11),
+      outComboBox3(PageZone.Page(kOptions), layout::outComboBox3),
+      option1(PageZone.Page(kOptions), layout::option1),
+      option2(PageZone.Page(kOptions), layout::option2),
+      option2_1(PageZone.Page(kOptions), layout::option2_1),
+      option2_2(PageZone.Page(kOptions), layout::option2_2),
+      CheckBox3(PageZone.Page(kOptions), layout::CheckBox3),
+      CheckBox4(PageZone.Page(kOptions), layout::CheckBox4),
+      option5(PageZone.Page(kOptions), layout::option5),
+      HotKey1(PageZone.Page(kOptions), layout::HotKey1),
+      Label5(PageZone.Page(kOptions), layout::Label5),
+      Edit1(PageZone.Page(kOptions), layout::Edit1),
+      UpDown1(PageZone.Page(kOptions), layout::UpDown1),
+      Label2(PageZone.Page(kOptions), layout::Label2),
+      // About
+      Image6(PageZone.Page(kAbout), layout::Image6),
+      Label6(PageZone.Page(kAbout), layout::Label6),
+      Label8(PageZone.Page(kAbout), layout::Label8),
+      Label16(PageZone.Page(kAbout), layout::Label16),
+      // Non-visual
+      Indicators(this, "Indicators"),
+      TrayMenu(this, "TrayMenu"),
+      Optimizenow1(TrayMenu, kTrayMenu[0].name, kTrayMenu[0].caption),
+      N4(TrayMenu, kTrayMenu[1].name, kTrayMenu[1].caption),
+      Show1(TrayMenu, kTrayMenu[2].name, kTrayMenu[2].caption),
+      N1(TrayMenu, kTrayMenu[3].name, kTrayMenu[3].caption),
+      Veryfastoptimization1(TrayMenu, kTrayMenu[4].name, kTrayMenu[4].caption),
+      Fastoptimization1(TrayMenu, kTrayMenu[5].name, kTrayMenu[5].caption),
+      Mediumoptimization1(TrayMenu, kTrayMenu[6].name, kTrayMenu[6].caption),
+      Fulloptimize1(TrayMenu, kTrayMenu[7].name, kTrayMenu[7].caption),
+      Customoptimization1(TrayMenu, kTrayMenu[8].name, kTrayMenu[8].caption),
+      N2(TrayMenu, kTrayMenu[9].name, kTrayMenu[9].caption),
+      Processmanager1(TrayMenu, kTrayMenu[10].name, kTrayMenu[10].caption),
+      Startupmanager1(TrayMenu, kTrayMenu[11].name, kTrayMenu[11].caption),
+      N5(TrayMenu, kTrayMenu[12].name, kTrayMenu[12].caption),
+      Settings1(TrayMenu, kTrayMenu[13].name, kTrayMenu[13].caption),
+      N3(TrayMenu, kTrayMenu[14].name, kTrayMenu[14].caption),
+      Exit1(TrayMenu, kTrayMenu[15].name, kTrayMenu[15].caption),
+      TrayIcon(this, "TrayIcon"),
+      HotKeyManager1(this, "HotKeyManager1"),
+      Lng1(this, "Lng1"),
+      IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
+      AutoOptimize(this, "AutoOptimize", kAutoOptimizePeriod, false),
+      Timer1(this, "Timer1", 0, false),
+      Timer2(this, "Timer2", 0, false),
+      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
+  PaintSkin();
+
+  // Design states, set before any handler is bound so that none runs here.
+  iSelector.Hide();
+  SetStyle(oOption1, true);
+  for (fw::Gauge* g : {&uCPU1, &uCPU2}) g->SetForeColor(kCpuBar);
+  for (fw::Gauge* g : {&uRAM1, &uRAM2}) g->SetForeColor(kRamBar);
+  for (fw::Gauge* g : {&uPAG1, &uPAG2}) g->SetForeColor(kPageBar);
+  for (fw::Gauge* g : {&uCPU1, &uRAM1, &uPAG1, &uCPU2, &uRAM2, &uPAG2}) g->SetBackColor(kWhite);
+  for (fw::Gauge* g : {&uCPU2, &uRAM2, &uPAG2}) g->SetKind(fw::GaugeKind::Vertical);
+
+  MemoryBar.SetMax(kMemoryBarMin);
+  MemoryBar.SetMin(kMemoryBarMin);
+  MemoryBar.SetPosition(kMemoryBarMin);
+  SetStyle(RadioButton3, true);
+  SetStyle(BitBtn2, true);
+  option3.SetChecked(true);
+
+  SetStyle(Label3, true);
+  option4_1_1.SetMax(0);
+  option4_2_2_1.SetMax(100);
+  option4_2_2_1.SetPosition(kCpuSliderDesign);
+  for (fw::ComboBox* c : {&ComboBox1, &ComboBox2}) {
+    for (std::string_view item : kIntervalItems) c->AddItem(std::string(item));
+    c->SetItemIndex(kIntervalDesignIndex);
+  }
+  option4_2_1.SetChecked(true);
+  for (fw::Control* c : std::initializer_list<fw::Control*>{&option4_1_1, &option4_1_2, &Label4, &ComboBox1,
+                                                            &Label7, &ComboBox2, &option4_2_1, &option4_2_2,
+                                                            &option4_2_2_1, &option4_2_2_2})
+    c->SetEnabled(false);
+
+  Shape1.SetBrushColor(skin::kPanel);
+  Shape1.SetPenColor(skin::kPanelBorder);
+  option1.SetChecked(true);
+  option2.SetChecked(true);
+  option2_2.SetChecked(true);
+  CheckBox3.SetChecked(true);
+  CheckBox4.SetChecked(true);
+  option5.SetChecked(true);
+  HotKey1.SetHotKey(kHotKeyDesign);
+  UpDown1.SetRange(0, monitor::kMaxIntervalSeconds);
+  UpDown1.SetAssociate(&Edit1);
+
+  SetFace(Label6, "Arial", 12, true, fw::Rgb(0, 0, 0));
+  SetFace(Label8, "Arial", 8, false, fw::Rgb(0, 0, 0));
+  SetFace(Label16, "Tahoma", 8, true, skin::kLinkNavy);
+  Label16.SetCursor(fw::Cursor::HandPoint);
+  Image7.SetCursor(fw::Cursor::HandPoint);
+
+  for (const fw::Bitmap& image : monitor::MakeIndicatorImages()) Indicators.Add(image);
+  Show1.SetDefault(true);
+  TrayIcon.SetPopupMenu(&TrayMenu);
+  TrayIcon.SetIconList(&Indicators);
+  TrayIcon.SetMinimizeToTray(true);
+  TrayIcon.SetIconVisible(true);
+
+  SyncEngineOptions();
+  BindHandlers();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::PaintSkin() {
+  iBackground.SetPicture(skin::Background());
+  iSelected.SetPicture(skin::SelectionBar());
+  iSelector.SetPicture(skin::HoverBar());
+  for (fw::Image* sep :
+       {&iSeparator1, &iSeparator2, &iSeparator3, &iSeparator4, &Image1, &Image2, &Image3, &Image4, &Image5})
+    sep->SetPicture(skin::Separator());
+  Image7.SetPicture(skin::HelpIcon(Image7.Top()));
+  Image6.SetPicture(skin::ProductPicture());
+  Scope.SetPicture(fw::Bitmap(monitor::kGraphWidth, monitor::kGraphHeight));
+
+  // White captions on the dark column, black text on the pages.
+  for (fw::Label* l : {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5, &lCPUUsage, &lRAMUsage,
+                       &lPageUsage, &Label12, &Label13, &Label1}) {
+    fw::Font f = l->GetFont();
+    f.color = kWhite;
+    if (l == &Label1) f.size = 7;
+    l->SetFont(f);
+  }
+  PageZone.SetColor(skin::kNotebook);
+  for (int i = 0; i < PageZone.PageCount(); ++i) {
+    fw::NotebookPage& page = PageZone.Page(i);
+    page.SetColor(skin::kNotebook);
+    const fw::Color back = i == kOptions ? skin::kPanel : skin::kNotebook;
+    for (fw::Control* c : page.Children()) {
+      c->SetColor(back);
+      if (auto* box = dynamic_cast<fw::GroupBox*>(c))
+        for (fw::Control* inner : box->Children()) inner->SetColor(back);
+    }
+  }
+  // Labels are drawn over the skin; the clickable areas have no text of their own.
+  for (fw::Component* c : Components())
+    if (auto* l = dynamic_cast<fw::Label*>(c)) l->SetTransparent(true);
+}
+
+void TMainForm::BindHandlers() {
+  using fw::Bind;
+  OnShow = Bind(this, &TMainForm::FormShow);
+  OnClose = Bind(this, &TMainForm::FormClose);
+  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5})
+    h->OnClick = Bind(this, &TMainForm::hMenuClick);
+  for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5, &Label14, &Label15}) {
+    h->OnMouseEnter = Bind(this, &TMainForm::hMenuMouseEnter);
+    h->OnMouseLeave = Bind(this, &TMainForm::hMenuMouseLeave);
+  }
+  Label14.OnClick = Bind(this, &TMainForm::Label14Click);
+  Label15.OnClick = Bind(this, &TMainForm::Label15Click);
+  Image7.OnClick = Bind(this, &TMainForm::Image7Click);
+  Label16.OnClick = Bind(this, &TMainForm::Label16Click);
+  Label16.OnMouseEnter = Bind(this, &TMainForm::Label16MouseEnter);
+  Label16.OnMouseLeave = Bind(this, &TMainForm::Label16MouseLeave);
+
+  option2.OnClick = Bind(this, &TMainForm::option2Click);
+  option2_2.OnClick = Bind(this, &TMainForm::option2_2Click);
+  option5.OnClick = Bind(this, &TMainForm::option5Click);
+  outComboBox3.OnChange = Bind(this, &TMainForm::outComboBox3Change);
+  option3.OnClick = Bind(this, &TMainForm::option3Click);
+  option4_2.OnClick = Bind(this, &TMainForm::option4_2Click);
+  option4_2_1.OnClick = Bind(this, &TMainForm::option4_2_1Click);
+  option4_2_2.OnClick = Bind(this, &TMainForm::option4_2_2Click);
+
+  IndicatorsTimer.OnTimer = Bind(this, &TMainForm::IndicatorsTimerTimer);
+  Edit1.OnKeyPress = Bind(this, &TMainForm::Edit1KeyPress);
+  Edit1.OnKeyDown = Bind(this, &TMainForm::Edit1KeyDown);
+  Edit1.OnExit = Bind(this, &TMainForm::Edit1Exit);
+  Edit1.OnChange = Bind(this, &TMainForm::Edit1Change);
+
+  BitBtn1.OnClick = Bind(this, &TMainForm::BitBtn1Click);
+  BitBtn2.OnClick = Bind(this, &TMainForm::BitBtn2Click);
+  _VStart.OnClick = Bind(this, &TMainForm::_VStartClick);
+  _FStart.OnClick = Bind(this, &TMainForm::_FStartClick);
+  _MStart.OnClick = Bind(this, &TMainForm::_MStartClick);
+  FStart.OnClick = Bind(this, &TMainForm::FStartClick);
+  CStart.OnClick = Bind(this, &TMainForm::CStartClick);
+  MemoryBar.OnChange = Bind(this, &TMainForm::MemoryBarChange);
+  RadioButton1.OnClick = Bind(this, &TMainForm::RadioButton1Click);
+  RadioButton2.OnClick = Bind(this, &TMainForm::RadioButton2Click);
+  RadioButton3.OnClick = Bind(this, &TMainForm::RadioButton3Click);
+  RadioButton4.OnClick = Bind(this, &TMainForm::RadioButton4Click);
+  RadioButton5.OnClick = Bind(this, &TMainForm::RadioButton5Click);
+
+  Optimizenow1.OnClick = Bind(this, &TMainForm::Optimizenow1Click);
+  Show1.OnClick = Bind(this, &TMainForm::Show1Click);
+  Veryfastoptimization1.OnClick = Bind(this, &TMainForm::Veryfastoptimization1Click);
+  Fastoptimization1.OnClick = Bind(this, &TMainForm::Fastoptimization1Click);
+  Mediumoptimization1.OnClick = Bind(this, &TMainForm::Mediumoptimization1Click);
+  Fulloptimize1.OnClick = Bind(this, &TMainForm::Fulloptimize1Click);
+  Customoptimization1.OnClick = Bind(this, &TMainForm::Customoptimization1Click);
+  // The two manager entries open their windows, as the command entries of the window do.
+  Processmanager1.OnClick = Bind(this, &TMainForm::Label14Click);
+  Startupmanager1.OnClick = Bind(this, &TMainForm::Label15Click);
+  Settings1.OnClick = Bind(this, &TMainForm::Settings1Click);
+  Exit1.OnClick = Bind(this, &TMainForm::Exit1Click);
+}
+
+void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
+  const optimizer::RunControls controls{&_VStart,       &_FStart,   &_MStart,   &FStart,     &CStart,
+                                        &BitBtn1,       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,
+                                        &Fulloptimize1, &CheckBox3, &CheckBox4, &option4_1,  &CheckBox1,
+                                        &AutoOptimize,  &Timer1};
+  run_ =
+      std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
+                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_->OptimizationType = optimization_type_;
+  run_->TotalPhys = total_phys_;
+}
+
+int32_t TMainForm::OptimizationType() const { return run_ ? run_->OptimizationType : optimization_type_; }
+
+void TMainForm::SetOptimizationType(int32_t type) {
+  optimization_type_ = type;
+  if (run_) run_->OptimizationType = type;
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TMainForm::FormCreate() {
+  platform::Platform& p = platform::Current();
+  const std::string exe = p.files.ExecutablePath();
+  ProgramFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
+
+  platform::MemoryStatus status;
+  p.memory.GlobalMemoryStatus(status);  // a refused reading leaves zeros: empty ranges, blank graph
+  total_phys_ = status.dwTotalPhys;
+
+  // Ranges before any setting is loaded, so loaded positions fall inside them.
+  MemoryBar.SetMin(kMemoryBarMin);
+  MemoryBar.SetMax(SliderBytes(status.dwTotalPhys));
+  option4_1_1.SetMax(SliderBytes(status.dwTotalPhys));
+
+  monitor_->Start(status);  // start rows of the histories, and the first CPU reading
+
+  LoadSettings();
+  RegisterHotkey();
+  TrayIcon.SetMinimizeToTray(option2_2.Checked());
+  fw::App().SetShowMainForm(!option2_1.Checked());
+  if (ShowTrayWarning && option2_1.Checked()) ShowStartBalloon();
+  PageZone.SetActivePage(kPageNames[kMemoryInfo]);
+  ApplySystemTuning();
+}
+
+void TMainForm::LoadSettings() {
+  // Wired by the settings store work; until then the controls keep their design states.
+}
+
+void TMainForm::SaveSettings() {
+  // Wired by the settings store work.
+}
+
+void TMainForm::RegisterHotkey() {
+  // Wired by the tray and hotkey work.
+}
+
+void TMainForm::ShowStartBalloon() {
+  // Wired by the tray and hotkey work.
+}
+
+void TMainForm::ApplySystemTuning() {
+  // Wired by the system tuning work.
+}
+
+void TMainForm::ApplyTimerPeriods() {
+  if (const uint32_t period = IntervalPeriod(ComboBox1.ItemIndex())) Timer1.SetInterval(period);
+  if (const uint32_t period = IntervalPeriod(ComboBox2.ItemIndex())) Timer2.SetInterval(period);
+}
+
+void TMainForm::FormShow(fw::Component&) {
+  // 1. The stored level's button; ticking it stores the same level again.
+  fw::RadioButton* levels[] = {&RadioButton5, &RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
+  const int32_t type = OptimizationType();
+  if (type >= 0 && type < 5) levels[type]->SetChecked(true);
+
+  // 2. Timer periods from the choosers.
+  ApplyTimerPeriods();
+
+  // 3. Schedule page.
+  option4_1_1.SetEnabled(option4_1.Checked());
+  option4_1_2.SetEnabled(option4_1.Checked());
+  option4_1_2.SetCaption(monitor::FormatByteSize(option4_1_1.Position(), true));
+  Label4.SetEnabled(CheckBox1.Checked());
+  ComboBox1.SetEnabled(CheckBox1.Checked());
+  Label7.SetEnabled(CheckBox2.Checked());
+  ComboBox2.SetEnabled(CheckBox2.Checked());
+  option4_2_1.SetEnabled(option4_2.Checked());
+  option4_2_2.SetEnabled(option4_2.Checked());
+  const bool custom_cpu = option4_2_2.Checked() && option4_2_2.Enabled();
+  option4_2_2_1.SetEnabled(custom_cpu);
+  option4_2_2_2.SetEnabled(custom_cpu);
+  option4_2_2_2.SetCaption(std::to_string(option4_2_2_1.Position()) + "%");
+
+  // 4. Optimization page.
+  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
+
+  // 5. Option page.
+  option2_1.SetEnabled(option2.Checked());
+  option2_2.SetEnabled(option2.Checked());
+  if (!option2.Checked()) {
+    option2_1.SetChecked(false);
+    option2_2.SetChecked(false);
+  }
+  HotKey1.SetEnabled(option5.Checked());
+
+  // 6. Language chooser: the last entry equal to the setting, ignoring case.
+  std::vector<std::string> languages;
+  Lng1.ListLanguages(languages);
+  outComboBox3.SetItems(languages);
+  const std::string wanted = Lower(LanguageName);
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (Lower(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
+
+  // 7. One monitor tick.
+  UpdateIndicators();
+}
+
+void TMainForm::FormClose(fw::Component&) {
+  SaveSettings();
+  platform::Current().shell.HtmlHelp("", kHelpCloseAll);
+}
+
+void TMainForm::Show1Click(fw::Component&) {
+  hMenuClick(hMenu1);
+  if (!Visible()) Show();
+  fw::App().Restore();
+}
+
+void TMainForm::Settings1Click(fw::Component&) {
+  hMenuClick(hMenu4);
+  if (!Visible()) Show();
+  fw::App().Restore();
+}
+
+void TMainForm::Exit1Click(fw::Component&) {
+  SaveSettings();
+  fw::App().Terminate();
+}
+
+// ---------------------------------------------------------------- frame
+
+void TMainForm::hMenuClick(fw::Component& sender) {
+  auto* entry = dynamic_cast<fw::Label*>(&sender);
+  if (entry == nullptr || entry->Name().size() < 6) return;
+  const int d = entry->Name()[5] - '0';  // "hMenu1" ... "hMenu5"
+  iSelected.SetLeft(0);
+  iSelected.SetTop(entry->Top());
+  for (int n = 1; n <= 5; ++n)
+    if (auto* caption = dynamic_cast<fw::Label*>(FindComponent("oOption" + std::to_string(n))))
+      SetStyle(*caption, n == d);
+  PageZone.SetPageIndex(d - 1);
+}
+
+void TMainForm::hMenuMouseEnter(fw::Component& sender) {
+  auto* entry = dynamic_cast<fw::Label*>(&sender);
+  if (entry == nullptr) return;
+  iSelector.SetLeft(0);
+  iSelector.SetTop(entry->Top());
+  iSelector.Show();
+}
+
+void TMainForm::hMenuMouseLeave(fw::Component& sender) {
+  if (dynamic_cast<fw::Label*>(&sender) != nullptr) iSelector.Hide();
+}
+
+void TMainForm::ShowWindowNamed(const char* name) {
+  if (auto* form = dynamic_cast<fw::Form*>(fw::App().FindComponent(name))) form->Show();
+}
+
+void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
+
+void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
+
+void TMainForm::Image7Click(fw::Component&) {
+  platform::Current().shell.HtmlHelp(fw::App().HelpFile(), kHelpDisplayToc);
+}
+
+void TMainForm::Label16Click(fw::Component&) { platform::Current().shell.Execute("open", kHomepage, ""); }
+
+void TMainForm::Label16MouseEnter(fw::Component&) { SetStyle(Label16, true, true); }
+
+void TMainForm::Label16MouseLeave(fw::Component&) { SetStyle(Label16, true, false); }
+
+// ---------------------------------------------------------------- option page
+
+void TMainForm::option2Click(fw::Component&) {
+  option2_1.SetEnabled(option2.Checked());
+  option2_2.SetEnabled(option2.Checked());
+  if (!option2.Checked()) {
+    option2_1.SetChecked(false);
+    option2_2.SetChecked(false);
+  }
+  TrayIcon.SetIconVisible(option2.Checked());
+  TrayIcon.SetMinimizeToTray(option2_2.Checked());
+}
+
+void TMainForm::option2_2Click(fw::Component&) { TrayIcon.SetMinimizeToTray(option2_2.Checked()); }
+
+void TMainForm::option5Click(fw::Component&) { HotKey1.SetEnabled(option5.Checked()); }
+
+void TMainForm::outComboBox3Change(fw::Component&) {
+  LanguageName = outComboBox3.Text();
+  Lng1.SetLanguage(LanguageName);
+  Lng1.ApplyLanguage();
+}
+
+// The worker reads these options from another thread, so they are mirrored into atomics.
+void TMainForm::SyncEngineOptions() {
+  engine_options_.CleanClipboard = option3.Checked();
+  engine_options_.SmartOptimization = option4_2_1.Checked();
+  engine_options_.CheckCpuUsage = option4_2.Checked();
+}
+
+void TMainForm::option3Click(fw::Component&) { SyncEngineOptions(); }
+
+// The schedule page's own enable rules and SmartCpu are wired by the scheduler work.
+void TMainForm::option4_2Click(fw::Component&) { SyncEngineOptions(); }
+
+void TMainForm::option4_2_1Click(fw::Component&) { SyncEngineOptions(); }
+
+void TMainForm::option4_2_2Click(fw::Component&) { SyncEngineOptions(); }
+
+// ---------------------------------------------------------------- monitor
+
+void TMainForm::UpdateIndicators() {
+  const monitor::TickResult r = monitor_->Tick(PhysicalMemoryText(), Scope.Picture());
+  if (r.Ram) ShowFigures(*r.Ram, uRAM1, uRAM2, RAMTotal, RAMFree, RAMUsed);
+  if (r.TrayImage) TrayIcon.SetIconIndex(*r.TrayImage);
+  if (r.TrayHint) TrayIcon.SetHint(*r.TrayHint);
+  if (r.PageFile) ShowFigures(*r.PageFile, uPAG1, uPAG2, PagTotal, PagFree, PagUsed);
+  if (r.CpuGauge) {
+    uCPU1.SetProgress(*r.CpuGauge);
+    uCPU2.SetProgress(*r.CpuGauge);
+  }
+  if (r.Clipboard) {
+    BitBtn1.SetEnabled(r.Clipboard->EmptyEnabled);
+    CliUsed.SetCaption(r.Clipboard->Used);
+  }
+  if (r.GraphRedrawn) Scope.Invalidate();
+}
+
+// "MSG1" of the language in use, read again whenever another file is chosen: reading the
+// whole file at every tick would cost more than the tick itself.
+const std::string& TMainForm::PhysicalMemoryText() {
+  if (msg1_file_ != Lng1.FileName()) {
+    msg1_file_ = Lng1.FileName();
+    msg1_ = Lng1.ReadMessage("MSG1");
+  }
+  return msg1_;
+}
+
+void TMainForm::IndicatorsTimerTimer(fw::Component&) { UpdateIndicators(); }
+
+void TMainForm::Edit1KeyPress(fw::Component&, char& key) {
+  if (!monitor::IntervalAcceptsChar(key)) key = 0;
+}
+
+void TMainForm::Edit1KeyDown(fw::Component&, uint16_t& key, uint8_t) {
+  if (auto text = monitor::IntervalKeyDownText(Edit1.Text(), key)) {
+    Edit1.SetText(*text);
+    key = 0;
+  }
+}
+
+void TMainForm::Edit1Exit(fw::Component&) {
+  if (auto text = monitor::IntervalExitText(Edit1.Text())) Edit1.SetText(*text);
+}
+
+void TMainForm::Edit1Change(fw::Component&) {
+  if (auto interval = monitor::IntervalForText(Edit1.Text())) IndicatorsTimer.SetInterval(*interval);
+}
+
+// ---------------------------------------------------------------- optimization
+
+void TMainForm::BitBtn1Click(fw::Component&) { run_->BitBtn1Click(); }
+void TMainForm::BitBtn2Click(fw::Component&) { run_->BitBtn2Click(); }
+void TMainForm::_VStartClick(fw::Component&) { run_->_VStartClick(); }
+void TMainForm::_FStartClick(fw::Component&) { run_->_FStartClick(); }
+void TMainForm::_MStartClick(fw::Component&) { run_->_MStartClick(); }
+void TMainForm::FStartClick(fw::Component&) { run_->FStartClick(); }
+void TMainForm::CStartClick(fw::Component&) { run_->CStartClick(); }
+// Loading the settings moves the slider before run control exists; FormShow then writes the label.
+void TMainForm::MemoryBarChange(fw::Component&) {
+  if (run_) run_->MemoryBarChange();
+}
+void TMainForm::RadioButton1Click(fw::Component&) { run_->RadioButton1Click(); }
+void TMainForm::RadioButton2Click(fw::Component&) { run_->RadioButton2Click(); }
+void TMainForm::RadioButton3Click(fw::Component&) { run_->RadioButton3Click(); }
+void TMainForm::RadioButton4Click(fw::Component&) { run_->RadioButton4Click(); }
+void TMainForm::RadioButton5Click(fw::Component&) { run_->RadioButton5Click(); }
+void TMainForm::Optimizenow1Click(fw::Component&) { run_->Optimizenow1Click(); }
+void TMainForm::Veryfastoptimization1Click(fw::Component&) { run_->Veryfastoptimization1Click(); }
+void TMainForm::Fastoptimization1Click(fw::Component&) { run_->Fastoptimization1Click(); }
+void TMainForm::Mediumoptimization1Click(fw::Component&) { run_->Mediumoptimization1Click(); }
+void TMainForm::Fulloptimize1Click(fw::Component&) { run_->Fulloptimize1Click(); }
+void TMainForm::Customoptimization1Click(fw::Component&) { run_->Customoptimization1Click(); }
+
+}  // namespace nimbrel::app

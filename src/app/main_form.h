@@ -1,0 +1,228 @@
+#pragma once
+// The main window MainForm: the skinned frame with its page menu, the five pages of
+// PageZone, the tray icon, the hot-key component, the translator and the timers.
+// Creating it runs FormCreate; every showing runs FormShow.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/framework.h"
+#include "language/language.h"
+#include "monitor/indicators.h"
+#include "optimizer/engine.h"
+
+namespace nimbrel::optimizer {
+class RunControl;
+class TOWind;
+class TPWind;
+}  // namespace nimbrel::optimizer
+
+namespace nimbrel::app {
+
+// The maker's web site, opened by "Visit homepage".
+inline constexpr const char* kHomepage = "https://nimbrel.korvath.net/";
+inline constexpr uint32_t kHelpDisplayToc = 0x01;  // HH_DISPLAY_TOC
+inline constexpr uint32_t kHelpCloseAll = 0x12;    // HH_CLOSE_ALL
+
+// Timer period of an interval chooser's item ("1 min" ... "60 min"); 0 for an index
+// outside the seven items, which leaves a timer's period as it was.
+uint32_t IntervalPeriod(int item_index);
+
+class TMainForm : public fw::Form {
+ public:
+  // Builds every component with its design values, then runs FormCreate.
+  TMainForm();
+  ~TMainForm() override;
+
+  // Run control needs the progress and report windows, which are created after this one.
+  void AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report);
+  optimizer::RunControl* GetRunControl() const { return run_.get(); }
+
+  // The level "Optimize now!" runs; held by run control once it is attached.
+  int32_t OptimizationType() const;
+  void SetOptimizationType(int32_t type);
+
+  // Process-wide values of the program, owned here.
+  std::string ProgramFolder;    // ends in a backslash
+  std::string LanguageName;     // the setting "Language"
+  bool ShowTrayWarning = true;  // the setting "Show tray warning"
+  bool SmartCpu = false;        // the setting "Smart CPU"
+  std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
+
+  const monitor::IndicatorsModel& Monitor() const { return *monitor_; }
+  monitor::IndicatorsModel& Monitor() { return *monitor_; }
+  // What the worker reads of option3, option4_2_1 and option4_2.
+  const optimizer::EngineOptions& EngineOptions() const { return engine_options_; }
+
+  // --- Frame: background, page menu, usage bars, command entries, help ---
+  fw::Image iBackground;
+  fw::Image iSelector;
+  fw::Image iSelected;
+  fw::Image iSeparator1, iSeparator2, iSeparator3, iSeparator4, Image1, Image2;
+  fw::Label oOption1, oOption2, oOption3, oOption4, oOption5;
+  fw::Label hMenu1, hMenu2, hMenu3, hMenu4, hMenu5;
+  fw::Label lCPUUsage;
+  fw::Gauge uCPU1;
+  fw::Label lRAMUsage;
+  fw::Gauge uRAM1;
+  fw::Label lPageUsage;
+  fw::Gauge uPAG1;
+  fw::Image Image4, Image5, Image3;
+  fw::Label Label12, Label13;
+  fw::Label Label14, Label15;
+  fw::Image Image7;
+  fw::Label Label1;
+
+  fw::Notebook PageZone;
+
+  // --- Page "MemoryInfo" ---
+  fw::Image Scope;
+  fw::Gauge uCPU2, uRAM2, uPAG2;
+  fw::GroupBox RAMGroupBox;
+  fw::Label RTotal, RAMTotal, RFree, RAMFree, RUsed, RAMUsed;
+  fw::GroupBox PageGroupBox;
+  fw::Label PTotal, PagTotal, PFree, PagFree, PUsed, PagUsed;
+  fw::GroupBox ClipGroupBox;
+  fw::Label CUsed, CliUsed;
+  fw::BitBtn BitBtn1;
+  fw::BitBtn BitBtn2;
+
+  // --- Page "Defragment" (optimization levels) ---
+  fw::RadioButton RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5;
+  // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
+  fw::Button _VStart, _FStart, _MStart, FStart, CStart;
+  // NOLINTEND(bugprone-reserved-identifier)
+  fw::TrackBar MemoryBar;
+  fw::Label M2Optimize;
+  fw::CheckBox option3;
+
+  // --- Page "Schedule" ---
+  fw::Label Label3;
+  fw::CheckBox option4_1;
+  fw::TrackBar option4_1_1;
+  fw::Label option4_1_2;
+  fw::CheckBox CheckBox1;
+  fw::Label Label4;
+  fw::ComboBox ComboBox1;
+  fw::CheckBox CheckBox2;
+  fw::Label Label7;
+  fw::ComboBox ComboBox2;
+  fw::CheckBox option4_2;
+  fw::RadioButton option4_2_1, option4_2_2;
+  fw::TrackBar option4_2_2_1;
+  fw::Label option4_2_2_2;
+
+  // --- Page "Options" ---
+  fw::Shape Shape1;
+  fw::Label Label11;
+  fw::ComboBox outComboBox3;
+  fw::CheckBox option1;
+  fw::CheckBox option2, option2_1, option2_2;
+  fw::CheckBox CheckBox3, CheckBox4;
+  fw::CheckBox option5;
+  fw::HotKeyEdit HotKey1;
+  fw::Label Label5;
+  fw::Edit Edit1;
+  fw::UpDown UpDown1;
+  fw::Label Label2;
+
+  // --- Page "About" ---
+  fw::Image Image6;
+  fw::Label Label6, Label8, Label16;
+
+  // --- Non-visual components ---
+  fw::ImageList Indicators;
+  fw::PopupMenu TrayMenu;
+  fw::MenuItem Optimizenow1, N4, Show1, N1, Veryfastoptimization1, Fastoptimization1, Mediumoptimization1,
+      Fulloptimize1, Customoptimization1, N2, Processmanager1, Startupmanager1, N5, Settings1, N3, Exit1;
+  fw::TrayIcon TrayIcon;
+  fw::HotKeyManager HotKeyManager1;
+  language::TLanguage Lng1;
+  fw::Timer IndicatorsTimer;
+  fw::Timer AutoOptimize;
+  fw::Timer Timer1;
+  fw::Timer Timer2;
+
+  // --- Handlers ---
+  void FormCreate();
+  void FormShow(fw::Component& sender);
+  void FormClose(fw::Component& sender);
+  void Show1Click(fw::Component& sender);
+  void Settings1Click(fw::Component& sender);
+  void Exit1Click(fw::Component& sender);
+  void hMenuClick(fw::Component& sender);
+  void hMenuMouseEnter(fw::Component& sender);
+  void hMenuMouseLeave(fw::Component& sender);
+  void Label14Click(fw::Component& sender);
+  void Label15Click(fw::Component& sender);
+  void Image7Click(fw::Component& sender);
+  void Label16Click(fw::Component& sender);
+  void Label16MouseEnter(fw::Component& sender);
+  void Label16MouseLeave(fw::Component& sender);
+  void option2Click(fw::Component& sender);
+  void option2_2Click(fw::Component& sender);
+  void option5Click(fw::Component& sender);
+  void outComboBox3Change(fw::Component& sender);
+  void option3Click(fw::Component& sender);
+  void option4_2Click(fw::Component& sender);
+  void option4_2_1Click(fw::Component& sender);
+  void option4_2_2Click(fw::Component& sender);
+
+  // The monitor tick: sample once and show the figures.
+  void UpdateIndicators();
+  void IndicatorsTimerTimer(fw::Component& sender);
+  void Edit1KeyPress(fw::Component& sender, char& key);
+  void Edit1KeyDown(fw::Component& sender, uint16_t& key, uint8_t shift);
+  void Edit1Exit(fw::Component& sender);
+  void Edit1Change(fw::Component& sender);
+
+  // Optimization page and tray level items: run control does the work.
+  void BitBtn1Click(fw::Component& sender);
+  void BitBtn2Click(fw::Component& sender);
+  // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
+  void _VStartClick(fw::Component& sender);
+  void _FStartClick(fw::Component& sender);
+  void _MStartClick(fw::Component& sender);
+  // NOLINTEND(bugprone-reserved-identifier)
+  void FStartClick(fw::Component& sender);
+  void CStartClick(fw::Component& sender);
+  void MemoryBarChange(fw::Component& sender);
+  void RadioButton1Click(fw::Component& sender);
+  void RadioButton2Click(fw::Component& sender);
+  void RadioButton3Click(fw::Component& sender);
+  void RadioButton4Click(fw::Component& sender);
+  void RadioButton5Click(fw::Component& sender);
+  void Optimizenow1Click(fw::Component& sender);
+  void Veryfastoptimization1Click(fw::Component& sender);
+  void Fastoptimization1Click(fw::Component& sender);
+  void Mediumoptimization1Click(fw::Component& sender);
+  void Fulloptimize1Click(fw::Component& sender);
+  void Customoptimization1Click(fw::Component& sender);
+
+  // Gives Timer1 and Timer2 the periods of their choosers' items (an item outside the
+  // table leaves a period as it was).
+  void ApplyTimerPeriods();
+
+ private:
+  void PaintSkin();
+  void BindHandlers();
+  void SyncEngineOptions();
+  void ShowWindowNamed(const char* name);
+  const std::string& PhysicalMemoryText();
+
+  // Seams of later work; each does nothing until that work wires it in.
+  void LoadSettings();       // settings store: reads the registry into the controls
+  void SaveSettings();       // settings store: writes the controls back
+  void RegisterHotkey();     // tray and hotkey: HotkeyText from HotKey1, registered
+  void ShowStartBalloon();   // tray and hotkey: "MSG2" balloon on a minimized start
+  void ApplySystemTuning();  // system tuning: the registry tuning values
+
+  std::unique_ptr<monitor::IndicatorsModel> monitor_;
+  optimizer::EngineOptions engine_options_;
+  std::unique_ptr<optimizer::RunControl> run_;
+  int32_t optimization_type_ = 0;  // until run control is attached
+  uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
+  std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from
+};
+
+}  // namespace nimbrel::app

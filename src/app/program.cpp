@@ -1,0 +1,23 @@
+// nimbrel.exe's life: the real platform and window system, program start, message loop.
+#include "app/program.h"
+
+#include <string>
+#include <vector>
+
+#include "app/start_program.h"
+#include "framework/application.h"
+#include "framework/win32_backend.h"
+#include "platform/system_platform.h"
+
+namespace nimbrel::app {
+
+int RunProgram(int argc, char** argv) {
+  platform::InstallSystemPlatform();
+  fw::InstallWin32Backend();
+  fw::Application app;
+  StartProgram(app, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
+  app.Run();
+  return 0;
+}
+
+}  // namespace nimbrel::app

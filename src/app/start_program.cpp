@@ -1,0 +1,39 @@
+#include "app/start_program.h"
+
+#include "app/main_form.h"
+#include "framework/application.h"
+#include "language/bootstrap.h"
+#include "optimizer/optimize.h"
+#include "optimizer/progress_w.h"
+#include "processes/unit1.h"
+#include "startup/unit2.h"
+
+namespace nimbrel::app {
+
+void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
+  if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+}
+
+ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {
+  app.SetTitle(kApplicationTitle);
+  app.SetHelpFile(kHelpFile);
+
+  TMainForm& main = app.CreateForm<TMainForm>();
+  auto& owind = app.CreateForm<optimizer::TOWind>();
+  auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
+  auto& form1 = app.CreateForm<processes::TForm1>();
+  auto& form2 = app.CreateForm<startup::TForm2>();
+  main.AttachRunControl(pwind, owind);
+
+  language::BootstrapLanguage(main.Lng1, main.ProgramFolder, main.LanguageName);
+  main.Lng1.SetApplicationRoot(&app);
+  main.Lng1.ApplyLanguage();
+
+  // The timers get their choosers' periods now, not only at the first showing, so a
+  // minimized start runs its interval and Windows-start optimizations too.
+  main.ApplyTimerPeriods();
+  ApplyStartSwitch(main, args);
+  return ProgramWindows{main, owind, pwind, form1, form2};
+}
+
+}  // namespace nimbrel::app

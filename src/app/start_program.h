@@ -1,0 +1,47 @@
+#pragma once
+// Program start up to the message loop, on whatever platform and framework backend are
+// installed: the native tests run it headless, nimbrel.exe on the real ones.
+#include <string>
+#include <vector>
+
+namespace nimbrel::fw {
+class Application;
+}
+namespace nimbrel::optimizer {
+class TOWind;
+class TPWind;
+}  // namespace nimbrel::optimizer
+namespace nimbrel::processes {
+class TForm1;
+}
+namespace nimbrel::startup {
+class TForm2;
+}
+
+namespace nimbrel::app {
+
+class TMainForm;
+
+inline constexpr const char* kApplicationTitle = "Nimbrel";
+inline constexpr const char* kHelpFile = "help.chm";
+inline constexpr const char* kStartSwitch = "/start";
+
+// The five windows, in creation order; they live as long as the application.
+struct ProgramWindows {
+  TMainForm& MainForm;
+  optimizer::TOWind& OWind;
+  optimizer::TPWind& PWind;
+  processes::TForm1& Form1;
+  startup::TForm2& Form2;
+};
+
+// Title and help file, the five windows (MainForm's creation runs FormCreate), the
+// language file chosen and applied, and the "/start" switch. `args` are the command
+// line's arguments after the program name. The caller then runs app.Run().
+ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args);
+
+// Start step 6: the first argument exactly "/start" (letter case counts) with "Optimize
+// on Windows start after" ticked switches the Windows-start timer on; nothing else does.
+void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args);
+
+}  // namespace nimbrel::app

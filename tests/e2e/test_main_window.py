@@ -1,0 +1,104 @@
+"""The main window of nimbrel.exe under Wine: frame, live memory page, page menu, tray icon."""
+import hashlib
+import subprocess
+import time
+
+from wine_env import ROOT, artifacts_dir, colours
+
+TITLE = "Nimbrel"
+
+# Page entries of the left column: (client point inside the entry, page, a text shown only there).
+PAGES = [
+    ((50, 100), "memory-info", "Optimize now!"),
+    ((50, 128), "optimize-now", "Very fast optimization"),
+    ((50, 156), "schedule", "Automated memory optimization"),
+    ((50, 184), "options", "Start when Windows starts"),
+    ((50, 212), "about", "Visit homepage"),
+]
+
+
+def format_byte_size(value):
+    """Whole units, as the program writes byte counts: divide by 1024 while above 1024."""
+    units = ["Bytes", "KB", "MB", "GB", "TB"]
+    unit = 0
+    value = float(value)
+    while value > 1024 and unit < len(units) - 1:
+        value /= 1024
+        unit += 1
+    return f"{round(value)} {units[unit]}"  # Python rounds halves to even, as the program does
+
+
+def machine_total_phys():
+    for line in open("/proc/meminfo"):
+        if line.startswith("MemTotal:"):
+            return int(line.split()[1]) * 1024
+    raise AssertionError("no MemTotal in /proc/meminfo")
+
+
+# RAMTotal's place in the client area: notebook (103, 65) + group box (9, 88) + label (96, 18).
+RAM_TOTAL_AT = (208, 171)
+
+
+def text_at(driver, left, top):
+    for t in driver.texts(TITLE):
+        l, t_, *_ = map(int, t["rect"].split(","))
+        if (l, t_) == (left, top) and t["visible"] == "1":
+            return t["text"]
+    return None
+
+
+def visible_texts(driver):
+    return [t["text"] for t in driver.texts(TITLE) if t["visible"] == "1"]
+
+
+def wait_for_text(driver, text, timeout=10):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        texts = visible_texts(driver)
+        if text in texts:
+            return texts
+        time.sleep(0.25)
+    return visible_texts(driver)
+
+
+def window_shot(wine, driver, name):
+    """A screenshot of the desktop, cropped to the main window."""
+    shot = wine.screenshot(f"desktop-{name}")
+    info = {line[0]: line[1:] for line in driver.call("window-info", TITLE)}
+    left, top, right, bottom = map(int, info["rect"])
+    out = artifacts_dir() / f"main-{name}.png"
+    subprocess.run(["convert", str(shot), "-crop", f"{right - left}x{bottom - top}+{max(left, 0)}+{max(top, 0)}",
+                    "+repage", str(out)], check=False, timeout=60)
+    return out
+
+
+def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel, driver, wine, app_folder):
+    app = start_nimbrel()
+    driver.wait_window(TITLE)
+    assert driver.client_size(TITLE) == (360, 460)
+
+    lng = app_folder.unix / "Language" / "English.lng"
+    assert hashlib.sha256(lng.read_bytes()).digest() == hashlib.sha256(
+        (ROOT / "src" / "resources" / "english.lng").read_bytes()).digest()
+
+    # The memory page shows the machine's total physical memory (Wine reports /proc/meminfo's).
+    total = format_byte_size(machine_total_phys())
+    texts = wait_for_text(driver, total)
+    assert text_at(driver, *RAM_TOTAL_AT) == total, f"RAMTotal should read {total}; visible texts: {texts}"
+    assert driver.tray_exists(app.pid)
+
+    for (x, y), name, only_here in PAGES:
+        # The pointer arrives before it clicks, as a user's does (hover bar first).
+        driver.call("mouse-move", TITLE, x, y)
+        time.sleep(0.3)
+        driver.call("mouse-click", TITLE, x, y)
+        texts = wait_for_text(driver, only_here, timeout=5)
+        assert only_here in texts, f"page {name}: {texts}"
+        for _, other, other_text in PAGES:
+            if other != name and other_text != only_here:
+                assert other_text not in texts, f"page {name} also shows {other}'s {other_text!r}"
+        shot = window_shot(wine, driver, name)
+        assert colours(shot) > 8, f"blank screenshot of page {name}"
+
+    driver.call("post-close", TITLE)
+    assert app.wait(30) == 0
