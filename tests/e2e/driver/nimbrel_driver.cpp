@@ -264,6 +264,11 @@ int CmdWaitWindow(const Args& a) {
   for (;;) {
     HWND hwnd = FindTop(a[0]);
     if (hwnd && IsWindowVisible(hwnd)) {
+      // Shown is not yet ready: the program may still be setting up behind a visible window.
+      // Ready is when its user-interface thread waits for input with none pending.
+      Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, WindowPid(hwnd)));
+      DWORD spent = GetTickCount() - start;
+      if (process) WaitForInputIdle(process.h, spent < timeout ? timeout - spent : 0);
       Line("hwnd\t%s\tpid\t%lu", HwndText(hwnd).c_str(), static_cast<unsigned long>(WindowPid(hwnd)));
       return kOk;
     }
@@ -346,17 +351,27 @@ int CmdClick(const Args& a) {
   return kOk;
 }
 
-// A pointer move to a screen point as real input, so the window under it sees the pointer
-// arrive (hover state, mouse-enter) just as when a user moves there.
-void MovePointer(POINT p) {
-  SetCursorPos(p.x + 1, p.y + 1);  // from next door, so that the move is never a no-op
+// Mouse input that carries its own screen point: a click must land where it was aimed even
+// when a late motion event of an earlier move is still on its way.
+INPUT MouseAt(POINT p, DWORD flags) {
+  auto normal = [](LONG v, int size) { return static_cast<LONG>((static_cast<LONGLONG>(v) * 65536 + size - 1) / size); };
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN));
-  in.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  in.mi.dx = normal(p.x, GetSystemMetrics(SM_CXSCREEN));
+  in.mi.dy = normal(p.y, GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+
+// The pointer arrives from next door, so the window under it sees it come (hover state,
+// mouse-enter) just as when a user moves there; the move is never a no-op. A user's click
+// follows the arrival a moment later, after the window has answered it.
+void MovePointer(POINT p) {
+  SetCursorPos(p.x + 1, p.y + 1);
+  Sleep(30);
+  INPUT in = MouseAt(p, 0);
   SendInput(1, &in, sizeof(INPUT));
-  Sleep(50);
+  Sleep(250);
 }
 
 bool ClientPoint(const Args& a, HWND& top, POINT& p) {
@@ -380,10 +395,7 @@ int CmdMouseClick(const Args& a) {
   DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = down;
-    in[1].mi.dwFlags = up;
+    INPUT in[2] = {MouseAt(p, down), MouseAt(p, up)};
     SendInput(2, in, sizeof(INPUT));
     Sleep(30);
   }
