@@ -363,15 +363,21 @@ INPUT MouseAt(POINT p, DWORD flags) {
   return in;
 }
 
-// The pointer arrives from next door, so the window under it sees it come (hover state,
-// mouse-enter) just as when a user moves there; the move is never a no-op. A user's click
-// follows the arrival a moment later, after the window has answered it.
+// The pointer glides to the point in small steps, as a hand moves it: the windows on the
+// way see it enter, move and arrive (hover state, mouse-enter) before any click. A pointer
+// already there starts from a little way off, so the move is never a no-op.
 void MovePointer(POINT p) {
-  SetCursorPos(p.x + 1, p.y + 1);
-  Sleep(30);
-  INPUT in = MouseAt(p, 0);
-  SendInput(1, &in, sizeof(INPUT));
-  Sleep(250);
+  POINT from{};
+  GetCursorPos(&from);
+  if (std::abs(from.x - p.x) + std::abs(from.y - p.y) < 8) from = {p.x + 12, p.y + 12};
+  constexpr int kSteps = 10;
+  for (int i = 0; i <= kSteps; ++i) {
+    POINT at{from.x + (p.x - from.x) * i / kSteps, from.y + (p.y - from.y) * i / kSteps};
+    INPUT in = MouseAt(at, 0);
+    SendInput(1, &in, sizeof(INPUT));
+    Sleep(15);
+  }
+  Sleep(150);
 }
 
 bool ClientPoint(const Args& a, HWND& top, POINT& p) {
