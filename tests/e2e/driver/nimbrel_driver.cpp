@@ -165,38 +165,38 @@ std::vector<HWND> Descendants(HWND top) {
   return all;
 }
 
-HWND FindChild(HWND top, const std::wstring& spec) {
+HWND FindChild(HWND top, const std::wstring& which) {
   auto children = Descendants(top);
-  if (spec.size() > 1 && spec[0] == L'#') {
+  if (which.size() > 1 && which[0] == L'#') {
     unsigned long id = 0;
-    if (!ParseUnsigned(spec.c_str() + 1, id)) return nullptr;
+    if (!ParseUnsigned(which.c_str() + 1, id)) return nullptr;
     for (HWND c : children)
       if (static_cast<unsigned long>(GetDlgCtrlID(c)) == id) return c;
     return nullptr;
   }
-  size_t hash = spec.rfind(L'#');
+  size_t hash = which.rfind(L'#');
   unsigned long index = 0;
-  if (hash != std::wstring::npos && hash > 0 && ParseUnsigned(spec.c_str() + hash + 1, index)) {
-    std::wstring cls = spec.substr(0, hash);
+  if (hash != std::wstring::npos && hash > 0 && ParseUnsigned(which.c_str() + hash + 1, index)) {
+    std::wstring cls = which.substr(0, hash);
     for (HWND c : children)
       if (_wcsicmp(ClassName(c).c_str(), cls.c_str()) == 0 && index-- == 0) return c;
     return nullptr;
   }
   for (HWND c : children)
-    if (WindowText(c) == spec) return c;
+    if (WindowText(c) == which) return c;
   return nullptr;
 }
 
 // Resolves "<title> <child>" arguments; prints the error itself.
-bool ResolveChild(const std::wstring& title, const std::wstring& spec, HWND& top, HWND& child) {
+bool ResolveChild(const std::wstring& title, const std::wstring& which, HWND& top, HWND& child) {
   top = FindTop(title);
   if (!top) {
     Fail("no window titled %s", Utf8(title).c_str());
     return false;
   }
-  child = FindChild(top, spec);
+  child = FindChild(top, which);
   if (!child) {
-    Fail("no child %s in %s", Utf8(spec).c_str(), Utf8(title).c_str());
+    Fail("no child %s in %s", Utf8(which).c_str(), Utf8(title).c_str());
     return false;
   }
   return true;
