@@ -7,6 +7,7 @@
 #   RUNS=7 IDLE_SECONDS=20 REFRESH=1 bash scripts/bench_wine.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/wine_lib.sh
 RUNS=${RUNS:-7} IDLE_SECONDS=${IDLE_SECONDS:-20} REFRESH=${REFRESH:-1}
 EXE=${NIMBREL_EXE:-build/win32/src/nimbrel.exe}
 TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
@@ -27,19 +28,11 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-for n in $(seq 90 199); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB_PID=$!
-for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
-export DISPLAY=":$n" WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-
+start_xvfb || { echo "bench: Xvfb did not start" >&2; exit 1; }
+export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 echo "bench: fresh prefix on $DISPLAY"
-wineboot -i >/dev/null 2>&1
-wineserver -w
-wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d NimbrelTest /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v NimbrelTest /d 1024x768 /f >/dev/null 2>&1
+make_prefix || { echo "bench: wineboot failed" >&2; exit 1; }
+use_desktop NimbrelTest 1024x768
 wine reg add 'HKCU\Software\Korvath\Nimbrel' /v Refresh /t REG_DWORD /d "$REFRESH" /f >/dev/null 2>&1
 (wine explorer /desktop=NimbrelTest,1024x768 >/dev/null 2>&1 &)
 

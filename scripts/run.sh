@@ -5,6 +5,7 @@
 # build/run/, where it writes its Language folder.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/wine_lib.sh
 ROOT=$PWD
 
 bash scripts/setup.sh || exit 1
@@ -29,13 +30,7 @@ trap cleanup EXIT
 trap 'echo; echo "run: stopping"; exit 130' INT TERM
 
 if [ -z "${DISPLAY:-}" ] || ! xdpyinfo >/dev/null 2>&1; then
-  for n in $(seq 90 199); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break
-  done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+  start_xvfb || { echo "run: Xvfb did not start" >&2; exit 1; }
   echo "run: no usable display${SUDO_USER:+ (sudo drops DISPLAY; keep it with: sudo --preserve-env=DISPLAY,XAUTHORITY $0)}"
   echo "run: Nimbrel runs on the virtual X server $DISPLAY; look at it with:"
   echo "       import -window root -display $DISPLAY nimbrel.png"
@@ -44,9 +39,7 @@ fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run: creating the Wine prefix $WINEPREFIX (once, about 20 s)"
-  mkdir -p "$WINEPREFIX"
-  WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1  # no Mono/Gecko download prompts
-  wineserver -w
+  make_prefix || { echo "run: wineboot failed" >&2; exit 1; }
 fi
 
 echo "run: starting $ROOT/build/run/nimbrel.exe"

@@ -9,6 +9,7 @@
 # when anything failed or a stage could not run. Logs and screenshots: build/artifacts/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/wine_lib.sh
 ROOT=$PWD
 ART=$ROOT/build/artifacts
 LOGS=$ART/logs
@@ -93,21 +94,13 @@ fi
 
 # --- 3. X server and a fresh Wine prefix --------------------------------------------------------
 wine_ready=0
-for n in $(seq 90 199); do
-  [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || { DISPLAY_NUM=$n; break; }
-done
-if [ -n "${DISPLAY_NUM:-}" ]; then
-  Xvfb ":$DISPLAY_NUM" -screen 0 1280x1024x24 -nolisten tcp >"$LOGS/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do [ -e /tmp/.X11-unix/X$DISPLAY_NUM ] && break; sleep 0.1; done
-fi
-if [ -e "/tmp/.X11-unix/X${DISPLAY_NUM:-none}" ]; then
+if start_xvfb "$LOGS/xvfb.log"; then
   PREFIX=$(mktemp -d /tmp/nimbrel-wine.XXXXXX)
-  export WINEPREFIX=$PREFIX DISPLAY=":$DISPLAY_NUM" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   t0=$SECONDS
-  if timeout 600 wineboot -i >"$LOGS/wineboot.log" 2>&1 && timeout 300 wineserver -w; then
+  if timeout 600 bash -c '. scripts/wine_lib.sh && make_prefix "$1"' _ "$LOGS/wineboot.log"; then
     wine_ready=1
-    say "wine: fresh prefix $PREFIX on display :$DISPLAY_NUM in $((SECONDS - t0)) s"
+    say "wine: fresh prefix $PREFIX on display $DISPLAY in $((SECONDS - t0)) s"
   else
     problem "wine: wineboot -i failed (see $LOGS/wineboot.log)"
   fi

@@ -72,9 +72,9 @@ class Wine:
                               text=True, timeout=timeout, check=check)
 
     def create(self):
-        subprocess.run(["wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                       timeout=300, check=True)
-        self.wait_server()
+        """As scripts/wine_lib.sh's make_prefix does."""
+        subprocess.run(["bash", "-c", ". scripts/wine_lib.sh && make_prefix"], cwd=ROOT, env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300, check=True)
 
     def wait_server(self):
         subprocess.run(["wineserver", "-w"], env=self.env, timeout=300, check=False)

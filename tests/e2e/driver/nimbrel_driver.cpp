@@ -165,38 +165,38 @@ std::vector<HWND> Descendants(HWND top) {
   return all;
 }
 
-HWND FindChild(HWND top, const std::wstring& spec) {
+HWND FindChild(HWND top, const std::wstring& which) {
   auto children = Descendants(top);
-  if (spec.size() > 1 && spec[0] == L'#') {
+  if (which.size() > 1 && which[0] == L'#') {
     unsigned long id = 0;
-    if (!ParseUnsigned(spec.c_str() + 1, id)) return nullptr;
+    if (!ParseUnsigned(which.c_str() + 1, id)) return nullptr;
     for (HWND c : children)
       if (static_cast<unsigned long>(GetDlgCtrlID(c)) == id) return c;
     return nullptr;
   }
-  size_t hash = spec.rfind(L'#');
+  size_t hash = which.rfind(L'#');
   unsigned long index = 0;
-  if (hash != std::wstring::npos && hash > 0 && ParseUnsigned(spec.c_str() + hash + 1, index)) {
-    std::wstring cls = spec.substr(0, hash);
+  if (hash != std::wstring::npos && hash > 0 && ParseUnsigned(which.c_str() + hash + 1, index)) {
+    std::wstring cls = which.substr(0, hash);
     for (HWND c : children)
       if (_wcsicmp(ClassName(c).c_str(), cls.c_str()) == 0 && index-- == 0) return c;
     return nullptr;
   }
   for (HWND c : children)
-    if (WindowText(c) == spec) return c;
+    if (WindowText(c) == which) return c;
   return nullptr;
 }
 
 // Resolves "<title> <child>" arguments; prints the error itself.
-bool ResolveChild(const std::wstring& title, const std::wstring& spec, HWND& top, HWND& child) {
+bool ResolveChild(const std::wstring& title, const std::wstring& which, HWND& top, HWND& child) {
   top = FindTop(title);
   if (!top) {
     Fail("no window titled %s", Utf8(title).c_str());
     return false;
   }
-  child = FindChild(top, spec);
+  child = FindChild(top, which);
   if (!child) {
-    Fail("no child %s in %s", Utf8(spec).c_str(), Utf8(title).c_str());
+    Fail("no child %s in %s", Utf8(which).c_str(), Utf8(title).c_str());
     return false;
   }
   return true;
@@ -264,6 +264,11 @@ int CmdWaitWindow(const Args& a) {
   for (;;) {
     HWND hwnd = FindTop(a[0]);
     if (hwnd && IsWindowVisible(hwnd)) {
+      // Shown is not yet ready: the program may still be setting up behind a visible window.
+      // Ready is when its user-interface thread waits for input with none pending.
+      Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, WindowPid(hwnd)));
+      DWORD spent = GetTickCount() - start;
+      if (process) WaitForInputIdle(process.h, spent < timeout ? timeout - spent : 0);
       Line("hwnd\t%s\tpid\t%lu", HwndText(hwnd).c_str(), static_cast<unsigned long>(WindowPid(hwnd)));
       return kOk;
     }
@@ -346,17 +351,33 @@ int CmdClick(const Args& a) {
   return kOk;
 }
 
-// A pointer move to a screen point as real input, so the window under it sees the pointer
-// arrive (hover state, mouse-enter) just as when a user moves there.
-void MovePointer(POINT p) {
-  SetCursorPos(p.x + 1, p.y + 1);  // from next door, so that the move is never a no-op
+// Mouse input that carries its own screen point: a click must land where it was aimed even
+// when a late motion event of an earlier move is still on its way.
+INPUT MouseAt(POINT p, DWORD flags) {
+  auto normal = [](LONG v, int size) { return static_cast<LONG>((static_cast<LONGLONG>(v) * 65536 + size - 1) / size); };
   INPUT in = {};
   in.type = INPUT_MOUSE;
-  in.mi.dx = MulDiv(p.x, 65536, GetSystemMetrics(SM_CXSCREEN));
-  in.mi.dy = MulDiv(p.y, 65536, GetSystemMetrics(SM_CYSCREEN));
-  in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  SendInput(1, &in, sizeof(INPUT));
-  Sleep(50);
+  in.mi.dx = normal(p.x, GetSystemMetrics(SM_CXSCREEN));
+  in.mi.dy = normal(p.y, GetSystemMetrics(SM_CYSCREEN));
+  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  return in;
+}
+
+// The pointer glides to the point in small steps, as a hand moves it: the windows on the
+// way see it enter, move and arrive (hover state, mouse-enter) before any click. A pointer
+// already there starts from a little way off, so the move is never a no-op.
+void MovePointer(POINT p) {
+  POINT from{};
+  GetCursorPos(&from);
+  if (std::abs(from.x - p.x) + std::abs(from.y - p.y) < 8) from = {p.x + 12, p.y + 12};
+  constexpr int kSteps = 10;
+  for (int i = 0; i <= kSteps; ++i) {
+    POINT at{from.x + (p.x - from.x) * i / kSteps, from.y + (p.y - from.y) * i / kSteps};
+    INPUT in = MouseAt(at, 0);
+    SendInput(1, &in, sizeof(INPUT));
+    Sleep(15);
+  }
+  Sleep(150);
 }
 
 bool ClientPoint(const Args& a, HWND& top, POINT& p) {
@@ -380,10 +401,7 @@ int CmdMouseClick(const Args& a) {
   DWORD down = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
   DWORD up = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
   for (int i = 0; i < (twice ? 2 : 1); ++i) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_MOUSE;
-    in[0].mi.dwFlags = down;
-    in[1].mi.dwFlags = up;
+    INPUT in[2] = {MouseAt(p, down), MouseAt(p, up)};
     SendInput(2, in, sizeof(INPUT));
     Sleep(30);
   }
