@@ -41,6 +41,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   echo "run: creating the Wine prefix $WINEPREFIX (once, about 20 s)"
   make_prefix || { echo "run: wineboot failed" >&2; exit 1; }
 fi
+add_fonts  # also for a prefix made before the fonts were added
 
 echo "run: starting $ROOT/build/run/nimbrel.exe"
 (cd build/run && wine explorer /desktop=Nimbrel,1024x768 nimbrel.exe)

@@ -13,15 +13,20 @@ start_xvfb() {
   [ -e /tmp/.X11-unix/X$n ]
 }
 
+# add_fonts: Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons) into the
+# prefix; Debian's Wine does not find them by itself.
+add_fonts() {
+  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+  return 0
+}
+
 # make_prefix [log]: a new Wine prefix at $WINEPREFIX, without the Mono and Gecko download
-# prompts (nothing could answer them on a virtual display), with Wine's own TrueType fonts
-# (Tahoma, Marlett for the caption buttons), which Debian's Wine does not find by itself.
+# prompts (nothing could answer them on a virtual display), with add_fonts.
 make_prefix() {
   mkdir -p "$WINEPREFIX"
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"${1:-/dev/null}" 2>&1 || return 1
   wineserver -w
-  cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
-  return 0
+  add_fonts
 }
 
 # use_desktop NAME SIZE: every program of the prefix runs in one virtual desktop with taskbar.
