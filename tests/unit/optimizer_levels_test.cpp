@@ -79,21 +79,9 @@ TEST(OptimizerTaskbar, TopAndSlidePath) {
       {"Right", TaskbarEdge::Right, {964, 0, 1024, 768}, false, {0, 0, 964, 768}, 0, {1024, 698, 674}},
       {"QueryFails", TaskbarEdge::Bottom, {0, 738, 1024, 768}, true, {0, 0, 1024, 738}, 0, {1024, 668, 734}},
       // Wine's shell reports a one-pixel bar at the foot while its taskbar is 20 pixels high.
-      {"BottomReportedThinner",
-       TaskbarEdge::Bottom,
-       {0, 767, 1024, 768},
-       false,
-       {0, 0, 1024, 748},
-       767,
-       {1024, 678, 734}},
+      {"Thin", TaskbarEdge::Bottom, {0, 767, 1024, 768}, false, {0, 0, 1024, 748}, 767, {1024, 678, 734}},
       // An auto-hidden bar leaves the work area the whole screen: the bar's own top counts.
-      {"BottomAutoHide",
-       TaskbarEdge::Bottom,
-       {0, 738, 1024, 768},
-       false,
-       {0, 0, 1024, 768},
-       738,
-       {1024, 668, 734}},
+      {"Hidden", TaskbarEdge::Bottom, {0, 738, 1024, 768}, false, {0, 0, 1024, 768}, 738, {1024, 668, 734}},
   };
   test::SimWorld world;
   for (const Case& c : cases) {
