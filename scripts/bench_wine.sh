@@ -5,8 +5,9 @@
 #   engine-*   the engine's throughput without pacing for 256 and 1024 blocks against a plain
 #              VirtualAlloc-fill-free loop in the same run (median of ENGINE_RUNS)
 #   ui-*       the main window's reply time to WM_NULL, sent every UI_INTERVAL ms, while idle
-#              and during each of OPT_RUNS Full runs started from its "Optimize" button
-#              ("watched": while the progress window is on screen)
+#              and during each of OPT_RUNS Full runs started from its "Optimize" button, by
+#              what the progress window was doing (before: the request; slide; rest: the run
+#              and the second after it; after: closed, the report showing)
 #   commit-*   the program's commit charge before the first and after the last Full run
 # Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
 # tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
@@ -89,8 +90,7 @@ optimization_runs() {
   for i in $(seq "$OPT_RUNS"); do
     # Half a second of quiet, the click, the run; ends half a second after the progress window.
     "${drv[@]}" ui-latency @MainForm "$UI_INTERVAL" 60000 @MainForm.FStart 500 @PWind |
-      grep -E '^(all|watched)-(samples|median-ms|p99-ms|max-ms|max-at-ms|over-16ms)|^watched-(shown|hidden)-ms|^slowest' |
-      sed "s/^all-/ui-full-run$i-all-/; s/^watched-/ui-full-run$i-watched-/; s/^slowest/ui-full-run$i-slowest/"
+      grep -vE '^(before|slide|after)-(samples|median-ms|max-at-ms)' | sed "s/^/ui-full-run$i-/"
     "${drv[@]}" wait-window "Optimization report" 30000 >/dev/null || echo "error	no report after run $i"
   done
   "${drv[@]}" proc-memory "$pid" | grep -E '^(pagefile-usage|working-set|peak-working-set)' | sed 's/^/commit-after-/'

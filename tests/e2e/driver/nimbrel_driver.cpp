@@ -1038,9 +1038,14 @@ int CmdScreen(const Args& a) {
 
 // ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]:
 // asks the window's thread for an empty reply (WM_NULL through SendMessageTimeout) every
-// interval and reports how long the replies took. With a child, a click is posted to it
-// at click-at-ms, and the figures are also given for the time the window watch-title is
-// on screen; the measurement then ends half a second after that window has gone.
+// interval and reports how long the replies took ("all-*"). With a child, a click is posted
+// to it at click-at-ms, and the replies are also given by what the window watch-title was
+// doing when they were asked for (its place read locally, no message to the program):
+//   before   not shown yet (the click and the request)
+//   slide    shown, moving in from the right
+//   rest     at rest at the screen's right edge: the run, and the second it stays after it
+//   after    hidden again (the measurement ends half a second later)
+// The five slowest replies are listed as "slowest <at-ms> <reply-ms> <phase>".
 int CmdUiLatency(const Args& a) {
   if (a.size() != 3 && a.size() != 6) return kUsage;
   unsigned long interval = 0, duration = 0, click_at = 0;
@@ -1054,13 +1059,14 @@ int CmdUiLatency(const Args& a) {
     watch = FindTop(a[5]);
     if (!watch) return Fail("no window titled %s", Utf8(a[5]).c_str());
   }
+  static const char* const kPhases[] = {"before", "slide", "rest", "after"};
   struct Sample {
     double at, reply;
-    bool watched;
+    int phase;
   };
   std::vector<Sample> samples;
   const double start = NowMs();
-  double shown_at = -1, hidden_at = -1;
+  double shown_at = -1, rest_at = -1, hidden_at = -1;
   bool clicked = false;
   for (;;) {
     double now = NowMs() - start;
@@ -1069,41 +1075,50 @@ int CmdUiLatency(const Args& a) {
       PostMessageW(child, BM_CLICK, 0, 0);
       clicked = true;
     }
-    const bool visible = watch && IsWindowVisible(watch);
-    if (visible && shown_at < 0) shown_at = now;
-    if (!visible && shown_at >= 0 && hidden_at < 0) hidden_at = now;
+    int phase = 0;
+    if (watch) {
+      RECT r{};
+      GetWindowRect(watch, &r);
+      const bool visible = IsWindowVisible(watch) != FALSE;
+      if (visible && shown_at < 0) shown_at = now;
+      if (visible && rest_at < 0 && r.right <= GetSystemMetrics(SM_CXSCREEN)) rest_at = now;
+      if (!visible && shown_at >= 0 && hidden_at < 0) hidden_at = now;
+      phase = hidden_at >= 0 ? 3 : rest_at >= 0 ? 2 : shown_at >= 0 ? 1 : 0;
+    }
     DWORD_PTR r = 0;
     const double t0 = NowMs();
     if (!SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r)) return Fail("no reply within 10 s");
-    samples.push_back({now, NowMs() - t0, visible});
+    samples.push_back({now, NowMs() - t0, phase});
     Sleep(interval);
   }
-  auto report = [](const char* what, std::vector<Sample> v) {
+  auto report = [](const std::string& what, std::vector<Sample> v) {
     if (v.empty()) return;
     std::sort(v.begin(), v.end(), [](const Sample& x, const Sample& y) { return x.reply < y.reply; });
     size_t over = 0;
     for (const Sample& s : v) over += s.reply > 16.0 ? 1 : 0;
-    Line("%s-samples\t%u", what, static_cast<unsigned>(v.size()));
-    Line("%s-median-ms\t%.3f", what, v[v.size() / 2].reply);
-    Line("%s-p99-ms\t%.3f", what, v[std::min(v.size() - 1, v.size() * 99 / 100)].reply);
-    Line("%s-max-ms\t%.3f", what, v.back().reply);
-    Line("%s-max-at-ms\t%.0f", what, v.back().at);
-    Line("%s-over-16ms\t%u", what, static_cast<unsigned>(over));
+    Line("%s-samples\t%u", what.c_str(), static_cast<unsigned>(v.size()));
+    Line("%s-median-ms\t%.3f", what.c_str(), v[v.size() / 2].reply);
+    Line("%s-p99-ms\t%.3f", what.c_str(), v[std::min(v.size() - 1, v.size() * 99 / 100)].reply);
+    Line("%s-max-ms\t%.3f", what.c_str(), v.back().reply);
+    Line("%s-max-at-ms\t%.0f", what.c_str(), v.back().at);
+    Line("%s-over-16ms\t%u", what.c_str(), static_cast<unsigned>(over));
   };
   report("all", samples);
   if (watch) {
-    std::vector<Sample> during;
-    for (const Sample& s : samples)
-      if (s.watched) during.push_back(s);
-    report("watched", during);
+    for (int phase = 0; phase < 4; ++phase) {
+      std::vector<Sample> part;
+      for (const Sample& s : samples)
+        if (s.phase == phase) part.push_back(s);
+      report(kPhases[phase], part);
+    }
     Line("click-at-ms\t%lu", click_at);
-    Line("watched-shown-ms\t%.0f", shown_at);
-    Line("watched-hidden-ms\t%.0f", hidden_at);
+    Line("shown-at-ms\t%.0f", shown_at);
+    Line("rest-at-ms\t%.0f", rest_at);
+    Line("hidden-at-ms\t%.0f", hidden_at);
   }
-  std::sort(samples.begin(), samples.end(),
-            [](const Sample& x, const Sample& y) { return x.reply > y.reply; });
+  std::sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.reply > y.reply; });
   for (size_t i = 0; i < samples.size() && i < 5; ++i)
-    Line("slowest\t%.0f\t%.3f", samples[i].at, samples[i].reply);
+    Line("slowest\t%.0f\t%.3f\t%s", samples[i].at, samples[i].reply, kPhases[samples[i].phase]);
   return kOk;
 }
 
