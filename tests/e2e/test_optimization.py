@@ -186,7 +186,11 @@ def app(start_nimbrel, driver):
 @pytest.fixture
 def screen(driver):
     """Desktop size and where the taskbar is drawn; the windows must rest just above it."""
-    info = {line[0]: line[1:] for line in driver.call("screen")}
+    def read():
+        return {line[0]: line[1:] for line in driver.call("screen")}
+
+    # A fresh desktop draws its taskbar a moment after it starts.
+    info = eventually(read, lambda i: i.get("tray-window", ["0"])[0] == "1", timeout=30)
     width, height = map(int, info["screen"])
     work = tuple(map(int, info["work-area"]))
     assert "tray-window" in info, f"no taskbar in the virtual desktop: {info}"
