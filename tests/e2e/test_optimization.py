@@ -375,3 +375,32 @@ def test_no_memory_is_held_after_a_full_run(app, watches):
     assert claimed >= 0.9 * FULL_BLOCKS, f"the Full run raised the peak by {claimed:.0f} MB only"
     held = (after["pagefile-usage"] - before["pagefile-usage"]) / MB
     assert abs(held) < 4, f"commit charge {before['pagefile-usage']} before, {after['pagefile-usage']} after"
+
+
+def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watches):
+    """The progress window stays a second after a run; a new request then finds it on screen
+    and must not wait for a slide that never comes: its run starts and ends as usual."""
+    app.page(OPTIMIZE_PAGE)
+    for _ in range(3):  # the second request has to land within that second
+        progress = watches(app, PROGRESS)
+        previous = app.report_values()["tBef"]
+        app.click(MAIN, "MainForm.CStart")  # 10 blocks: over at once
+        done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 60)
+        assert done, f"no completion: {progress.lines[-5:]}"
+        clicked = app.click(MAIN, "MainForm._VStart")
+        hidden = progress.until(lambda f: f[0] == "hidden", 60)
+        assert hidden, f"the progress window stays: {progress.lines[-5:]}"
+        after_click = [f for f in progress.lines if f[0] == "text" and f[2] == "PWind.State" and int(f[1]) >= clicked]
+        texts = [f[3] for f in after_click]
+        if IN_PROGRESS not in texts and int(hidden[1]) - int(done[1]) < 1500:
+            # Too late under load: the window had gone, and the click began an ordinary run.
+            assert eventually(lambda: not app.rect(PROGRESS)[1] and all(app.start_controls_enabled().values()),
+                              lambda idle: idle, timeout=60), "the late run does not end"
+            continue
+        assert texts == [IN_PROGRESS, COMPLETED], f"status line after the second request: {texts}"
+        assert int(hidden[1]) - int(done[1]) > 1000, "the first run's close must not end the second run"
+        visible, _, values = wait_report(app, previous)
+        assert visible and values["mAft"] != "-", f"no report after the second run: {values}"
+        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+        return
+    pytest.fail("the second request never landed within the second after a run")
