@@ -255,6 +255,7 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     enabled = app.start_controls_enabled()
     assert not any(enabled.values()), f"start controls during a run: {enabled}"
     assert app.texts(PROGRESS)["PWind.State"]["text"] == IN_PROGRESS
+    assert [w[5] for w in app.call("windows", PROGRESS) if w[4] == "1"] == ["Nimbrel"], "progress window's title"
     app.shot(wine, PROGRESS, "progress-window")
 
     done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 120)
@@ -278,6 +279,7 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     assert request_seconds - 1 <= duration <= request_seconds + 2.5, \
         f"duration {duration} s for a request that took {request_seconds:.1f} s"
     assert app.texts(REPORT)["OWind.Label1"]["text"] == "Nimbrel"
+    assert [w[5] for w in app.call("windows", REPORT) if w[4] == "1"] == [REPORT_TITLE], "report's title"
     app.shot(wine, REPORT, "report-window")
     assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
 
