@@ -1,21 +1,31 @@
 #!/bin/bash
 # Whole-program figures of nimbrel.exe under Wine: start-up time until the main window shows
 # (median of RUNS), and idle CPU share (from /proc) and working set over IDLE_SECONDS at the refresh
-# interval REFRESH (seconds; the "Refresh" setting). Runs in a fresh prefix on its own X
-# server, in the same virtual desktop as the end-to-end tests. Figures go to stdout and to
-# build/artifacts/bench-wine.txt.
-#   RUNS=7 IDLE_SECONDS=20 REFRESH=1 bash scripts/bench_wine.sh
+# interval REFRESH (seconds; the "Refresh" setting). Then the optimization figures:
+#   engine-*   the engine's throughput without pacing for 256 and 1024 blocks against a plain
+#              VirtualAlloc-fill-free loop in the same run (median of ENGINE_RUNS)
+#   ui-*       the main window's reply time to WM_NULL, sent every UI_INTERVAL ms, while idle
+#              and during each of OPT_RUNS Full runs started from its "Optimize" button, by
+#              what the progress window was doing (before: the request; slide; rest: the run
+#              and the second after it; after: closed, the report showing)
+#   commit-*   the program's commit charge before the first and after the last Full run
+# Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
+# tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
+#   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 bash scripts/bench_wine.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine_lib.sh
 RUNS=${RUNS:-7} IDLE_SECONDS=${IDLE_SECONDS:-20} REFRESH=${REFRESH:-1}
+ENGINE_RUNS=${ENGINE_RUNS:-7} OPT_RUNS=${OPT_RUNS:-3} UI_INTERVAL=${UI_INTERVAL:-5}
 EXE=${NIMBREL_EXE:-build/win32/src/nimbrel.exe}
 TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
+ENGINE=build/win32/bench/wine/nimbrel_engine_bench.exe
+DRIVER=build/win32/tests/e2e/nimbrel_driver.exe
 OUT=build/artifacts/bench-wine.txt
 
 bash scripts/setup.sh || exit 1
 [ "${SKIP_BUILD:-0}" = 1 ] || bash scripts/build.sh win32 >/dev/null || true
-for f in "$EXE" "$TOOL"; do
+for f in "$EXE" "$TOOL" "$ENGINE" "$DRIVER"; do
   [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
 done
 
@@ -54,6 +64,33 @@ idle_from_proc() {
     'BEGIN { printf "idle-cpu-percent\t%.2f\nidle-cpu-ms\t%.0f\nresident-kb\t%s\n", 100 * c / hz / (t1 - t0), 1000 * c / hz, rss }'
 }
 
+# The program in the same desktop, driven by the e2e driver: the main window's reply times
+# while idle and during Full runs, and the commit charge before and after them.
+optimization_runs() {
+  local drv=(wine "$DRIVER") pid i
+  # The launch's output goes to a file: the started program keeps a pipe open.
+  "${drv[@]}" launch --no-wait --cwd 'C:\nimbrel-bench' "$target" >"$PREFIX/launch.txt" 2>&1 </dev/null
+  pid=$(tr -d '\r' <"$PREFIX/launch.txt" | awk '$1 == "pid" {print $2}')
+  [ -n "$pid" ] || { echo "error	nimbrel.exe did not start"; return; }
+  drv+=(--pid "$pid")
+  "${drv[@]}" wait-window Nimbrel 30000 >/dev/null || { echo "error	no main window"; return; }
+  # The "Optimize now" page, where the Full level's own button is.
+  "${drv[@]}" mouse-move @MainForm 50 128 >/dev/null
+  "${drv[@]}" mouse-click @MainForm 50 128 >/dev/null
+  sleep 2
+  "${drv[@]}" ui-latency @MainForm "$UI_INTERVAL" 3000 | grep -v '^slowest' | sed 's/^all-/ui-idle-/'
+  "${drv[@]}" proc-memory "$pid" | grep -E '^(pagefile-usage|working-set)' | sed 's/^/commit-before-/'
+  for i in $(seq "$OPT_RUNS"); do
+    # Half a second of quiet, the click, the run; ends half a second after the progress window.
+    "${drv[@]}" ui-latency @MainForm "$UI_INTERVAL" 60000 @MainForm.FStart 500 @PWind |
+      grep -vE '^(before|slide|after)-(samples|median-ms|max-at-ms)' | sed "s/^/ui-full-run$i-/"
+    "${drv[@]}" wait-window "Optimization report" 30000 >/dev/null || echo "error	no report after run $i"
+  done
+  "${drv[@]}" proc-memory "$pid" | grep -E '^(pagefile-usage|working-set|peak-working-set)' | sed 's/^/commit-after-/'
+  "${drv[@]}" post-close @MainForm >/dev/null
+  "${drv[@]}" wait-exit "$pid" 15000 >/dev/null || "${drv[@]}" kill "$pid" >/dev/null
+}
+
 {
   echo "date	$(date -u +%Y-%m-%dT%H:%M:%SZ)"
   echo "wine	$(wine --version)"
@@ -69,5 +106,7 @@ idle_from_proc() {
   wait
   grep -v '^idle-start' "$idle_log"
   rm -f "$idle_log"
+  wine "$ENGINE" "$ENGINE_RUNS" 256 1024 | sed 's/^runs/engine-runs/'
+  optimization_runs
 } | tr -d '\r' | tee "$OUT"
 echo "bench: figures in $OUT"

@@ -11,8 +11,9 @@ namespace nimbrel::optimizer {
 int32_t TaskbarTop(platform::Shell& shell);
 
 // A slide-in from beyond the right screen edge to the resting place. With the taskbar
-// along the bottom the window rests just above it at the screen's right edge; with the
-// taskbar elsewhere (or unknown) at the bottom right of the work area, so it stays in sight.
+// along the bottom the window rests just above it (or above the work area's bottom, when
+// that lies higher) at the screen's right edge; with the taskbar elsewhere (or unknown) at
+// the bottom right of the work area, so it stays in sight.
 struct SlidePath {
   int32_t start_left = 0;
   int32_t top = 0;

@@ -78,6 +78,10 @@ TEST(OptimizerTaskbar, TopAndSlidePath) {
       {"Left", TaskbarEdge::Left, {0, 0, 60, 768}, false, {60, 0, 1024, 768}, 0, {1024, 698, 734}},
       {"Right", TaskbarEdge::Right, {964, 0, 1024, 768}, false, {0, 0, 964, 768}, 0, {1024, 698, 674}},
       {"QueryFails", TaskbarEdge::Bottom, {0, 738, 1024, 768}, true, {0, 0, 1024, 738}, 0, {1024, 668, 734}},
+      // Wine's shell reports a one-pixel bar at the foot while its taskbar is 20 pixels high.
+      {"Thin", TaskbarEdge::Bottom, {0, 767, 1024, 768}, false, {0, 0, 1024, 748}, 767, {1024, 678, 734}},
+      // An auto-hidden bar leaves the work area the whole screen: the bar's own top counts.
+      {"Hidden", TaskbarEdge::Bottom, {0, 738, 1024, 768}, false, {0, 0, 1024, 768}, 738, {1024, 668, 734}},
   };
   test::SimWorld world;
   for (const Case& c : cases) {

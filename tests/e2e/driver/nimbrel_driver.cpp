@@ -3,9 +3,11 @@
 // fields separated by tabs where a text may hold spaces. Exit code 0 on success, 1 when the
 // thing asked for is not there (or a wait timed out), 2 on a usage error.
 //
-// Windows are named by their exact title; "--pid N" before the command restricts every
-// window search to one process. Child controls are named by
+// Windows are named by their exact title, or as "@Form" by the form name their controls
+// carry (several of the program's windows share a title); "--pid N" before the command
+// restricts every window search to one process. Child controls are named by
 //   #ID          control ID
+//   @Form.Name   the descendant whose "NimbrelName" property names this component
 //   Class#N      the N-th (from 0) descendant of that window class, in Z order
 //   text         the first descendant whose window text is exactly this
 #include <windows.h>
@@ -15,6 +17,7 @@
 #include <tlhelp32.h>
 #include <wincrypt.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -146,27 +149,54 @@ std::vector<HWND> TopLevelWindows() {
   return all;
 }
 
-// A program may keep hidden windows with the same title (an application window), so a
-// visible one wins.
-HWND FindTop(const std::wstring& title) {
-  HWND hidden = nullptr;
-  for (HWND hwnd : TopLevelWindows()) {
-    if (g_pid_filter && WindowPid(hwnd) != g_pid_filter) continue;
-    if (WindowText(hwnd) != title) continue;
-    if (IsWindowVisible(hwnd)) return hwnd;
-    if (!hidden) hidden = hwnd;
-  }
-  return hidden;
-}
-
 std::vector<HWND> Descendants(HWND top) {
   std::vector<HWND> all;
   EnumChildWindows(top, Collect, reinterpret_cast<LPARAM>(&all));
   return all;
 }
 
+// "FormName.ComponentName" from the control's property (a global atom), or empty.
+std::wstring NimbrelName(HWND hwnd) {
+  auto atom = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(GetPropW(hwnd, L"NimbrelName")));
+  if (atom == 0) return {};
+  wchar_t buf[256] = {};
+  UINT n = GlobalGetAtomNameW(atom, buf, 256);
+  return std::wstring(buf, n);
+}
+
+// A top window whose controls are named "<form>.<component>".
+bool IsForm(HWND top, const std::wstring& form) {
+  const std::wstring prefix = form + L".";
+  for (HWND c : Descendants(top))
+    if (NimbrelName(c).rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+bool Matches(HWND hwnd, const std::wstring& title) {
+  if (title.size() > 1 && title[0] == L'@') return IsForm(hwnd, title.substr(1));
+  return WindowText(hwnd) == title;
+}
+
+// A program may keep hidden windows with the same title (an application window), so a
+// visible one wins.
+HWND FindTop(const std::wstring& title) {
+  HWND hidden = nullptr;
+  for (HWND hwnd : TopLevelWindows()) {
+    if (g_pid_filter && WindowPid(hwnd) != g_pid_filter) continue;
+    if (!Matches(hwnd, title)) continue;
+    if (IsWindowVisible(hwnd)) return hwnd;
+    if (!hidden) hidden = hwnd;
+  }
+  return hidden;
+}
+
 HWND FindChild(HWND top, const std::wstring& which) {
   auto children = Descendants(top);
+  if (which.size() > 1 && which[0] == L'@') {
+    for (HWND c : children)
+      if (NimbrelName(c) == which.substr(1)) return c;
+    return nullptr;
+  }
   if (which.size() > 1 && which[0] == L'#') {
     unsigned long id = 0;
     if (!ParseUnsigned(which.c_str() + 1, id)) return nullptr;
@@ -281,8 +311,8 @@ int CmdWindows(const Args& a) {
   if (a.size() > 1) return kUsage;
   for (HWND hwnd : TopLevelWindows()) {
     if (g_pid_filter && WindowPid(hwnd) != g_pid_filter) continue;
+    if (!a.empty() && !Matches(hwnd, a[0])) continue;
     std::wstring text = WindowText(hwnd);
-    if (!a.empty() && text != a[0]) continue;
     Line("window\t%s\t%lu\t%s\t%d\t%s", HwndText(hwnd).c_str(), static_cast<unsigned long>(WindowPid(hwnd)),
          Escaped(ClassName(hwnd)).c_str(), IsWindowVisible(hwnd) ? 1 : 0, Escaped(text).c_str());
   }
@@ -317,27 +347,30 @@ int CmdWindowInfo(const Args& a) {
   return kOk;
 }
 
-// child <class> <id> <visible> <enabled> <left>,<top>,<right>,<bottom> <state> <text>
-// (rect in the top window's client coordinates)
+// child <class> <id> <visible> <enabled> <left>,<top>,<right>,<bottom> <state> <text> <name>
+// (rect in the top window's client coordinates; name: the NimbrelName property, or "-")
 int CmdTexts(const Args& a) {
   if (a.size() != 1) return kUsage;
   HWND top = FindTop(a[0]);
   if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
   for (HWND c : Descendants(top)) {
     RECT r = ClientRectIn(top, c);
-    Line("child\t%s\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\t%s", Escaped(ClassName(c)).c_str(), GetDlgCtrlID(c),
+    std::wstring name = NimbrelName(c);
+    Line("child\t%s\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\t%s", Escaped(ClassName(c)).c_str(), GetDlgCtrlID(c),
          IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0, r.left, r.top, r.right, r.bottom, StateOf(c).c_str(),
-         Escaped(WindowText(c)).c_str());
+         Escaped(WindowText(c)).c_str(), name.empty() ? "-" : Escaped(name).c_str());
   }
   return kOk;
 }
 
 // Buttons get BM_CLICK (what a click produces, handlers included); anything else gets the
-// mouse messages at its centre.
+// mouse messages at its centre. Answers with the tick count (GetTickCount) just before the
+// click, the same clock as watch-window's.
 int CmdClick(const Args& a) {
   if (a.size() != 2) return kUsage;
   HWND top, child;
   if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  const DWORD tick = GetTickCount();
   if (IsClass(child, WC_BUTTONW)) {
     SendWait(child, BM_CLICK, 0, 0);
   } else {
@@ -347,7 +380,7 @@ int CmdClick(const Args& a) {
     SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendWait(child, WM_LBUTTONUP, 0, at);
   }
-  Line("clicked\t%s", HwndText(child).c_str());
+  Line("clicked\t%s\t%lu", HwndText(child).c_str(), static_cast<unsigned long>(tick));
   return kOk;
 }
 
@@ -896,6 +929,217 @@ int CmdFileExists(const Args& a) {
   return exists ? kOk : kNotFound;
 }
 
+// ---- runs of the program: following a window, memory, taskbar, responsiveness ----------
+
+double NowMs() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart) / 1000.0;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / frequency;
+}
+
+struct Watched {
+  HWND hwnd;
+  std::string name;
+  bool progress;
+  std::string text = "\x01";  // differs from every real text, so the first reading is printed
+  long pos = -1;
+};
+
+// watch-window <title> <timeout-ms>: follows a window from the moment it shows until it is
+// hidden again, polling every few milliseconds, and prints each change as it happens:
+//   ready <tick>                    watching (the window need not be shown yet)
+//   shown <tick> <l> <t> <r> <b>    it became visible, at this screen rectangle
+//   rect <tick> <l> <t> <r> <b>     it moved
+//   text <tick> <name> <text>       a child's text changed (name: NimbrelName, else class)
+//   pos <tick> <name> <position>    a progress bar moved
+//   hidden <tick>                   it is hidden again; the command ends
+// Ticks are GetTickCount values, one clock for every process of the prefix.
+int CmdWatchWindow(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  unsigned long timeout = 0;
+  if (!ParseUnsigned(a[1].c_str(), timeout)) return kUsage;
+  const DWORD start = GetTickCount();
+  HWND top = nullptr;
+  while (!(top = FindTop(a[0]))) {
+    if (GetTickCount() - start >= timeout) return Fail("no window titled %s", Utf8(a[0]).c_str());
+    Sleep(20);
+  }
+  std::vector<Watched> children;
+  for (HWND c : Descendants(top)) {
+    std::wstring name = NimbrelName(c);
+    children.push_back({c, Escaped(name.empty() ? ClassName(c) : name), IsClass(c, PROGRESS_CLASSW)});
+  }
+  Line("ready\t%lu", static_cast<unsigned long>(GetTickCount()));
+  bool shown = false;
+  RECT last{};
+  for (;;) {
+    const DWORD tick = GetTickCount();
+    if (!IsWindow(top)) return Fail("window gone");
+    const bool visible = IsWindowVisible(top) != FALSE;
+    if (shown && !visible) {
+      Line("hidden\t%lu", static_cast<unsigned long>(tick));
+      return kOk;
+    }
+    if (visible) {
+      RECT r{};
+      GetWindowRect(top, &r);
+      if (!shown || !EqualRect(&r, &last)) {
+        Line("%s\t%lu\t%ld\t%ld\t%ld\t%ld", shown ? "rect" : "shown", static_cast<unsigned long>(tick),
+             r.left, r.top, r.right, r.bottom);
+        last = r;
+      }
+      shown = true;
+      for (Watched& w : children) {
+        std::string text = Escaped(WindowText(w.hwnd));
+        if (text != w.text) {
+          Line("text\t%lu\t%s\t%s", static_cast<unsigned long>(tick), w.name.c_str(), text.c_str());
+          w.text = text;
+        }
+        DWORD_PTR pos = 0;
+        if (w.progress && SendMessageTimeoutW(w.hwnd, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &pos) &&
+            static_cast<long>(pos) != w.pos) {
+          w.pos = static_cast<long>(pos);
+          Line("pos\t%lu\t%s\t%ld", static_cast<unsigned long>(tick), w.name.c_str(), w.pos);
+        }
+      }
+    }
+    if (GetTickCount() - start >= timeout) return Fail("timeout watching %s", Utf8(a[0]).c_str());
+    Sleep(5);
+  }
+}
+
+// proc-memory <pid|exe>: the commit charge and working set of a process, in bytes.
+int CmdProcMemory(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  Handle process(OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) return Fail("cannot open %lu", pid);
+  PROCESS_MEMORY_COUNTERS_EX mem = {};
+  mem.cb = sizeof mem;
+  if (!GetProcessMemoryInfo(process.h, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&mem), sizeof mem))
+    return Fail("no memory figures for %lu (error %lu)", pid, GetLastError());
+  Line("pagefile-usage\t%lu", static_cast<unsigned long>(mem.PagefileUsage));
+  Line("private-usage\t%lu", static_cast<unsigned long>(mem.PrivateUsage));
+  Line("working-set\t%lu", static_cast<unsigned long>(mem.WorkingSetSize));
+  Line("peak-pagefile-usage\t%lu", static_cast<unsigned long>(mem.PeakPagefileUsage));
+  Line("peak-working-set\t%lu", static_cast<unsigned long>(mem.PeakWorkingSetSize));
+  return kOk;
+}
+
+// screen: the primary screen, its work area, and the taskbar as the shell reports it
+// (SHAppBarMessage) and as its window stands.
+int CmdScreen(const Args& a) {
+  if (!a.empty()) return kUsage;
+  Line("screen\t%d\t%d", GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  Line("work-area\t%ld\t%ld\t%ld\t%ld", work.left, work.top, work.right, work.bottom);
+  APPBARDATA bar = {};
+  bar.cbSize = sizeof bar;
+  UINT_PTR ok = SHAppBarMessage(ABM_GETTASKBARPOS, &bar);
+  Line("taskbar-pos\t%d\t%u\t%ld\t%ld\t%ld\t%ld", ok ? 1 : 0, bar.uEdge, bar.rc.left, bar.rc.top,
+       bar.rc.right, bar.rc.bottom);
+  if (HWND tray = FindWindowW(L"Shell_TrayWnd", nullptr)) {
+    RECT r{};
+    GetWindowRect(tray, &r);
+    Line("tray-window\t%d\t%ld\t%ld\t%ld\t%ld", IsWindowVisible(tray) ? 1 : 0, r.left, r.top, r.right,
+         r.bottom);
+  }
+  return kOk;
+}
+
+// ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]:
+// asks the window's thread for an empty reply (WM_NULL through SendMessageTimeout) every
+// interval and reports how long the replies took ("all-*"). With a child, a click is posted
+// to it at click-at-ms, and the replies are also given by what the window watch-title was
+// doing when they were asked for (its place read locally, no message to the program):
+//   before   not shown yet (the click and the request)
+//   slide    shown, moving in from the right
+//   rest     at rest at the screen's right edge: the run, and the second it stays after it
+//   after    hidden again (the measurement ends half a second later)
+// The five slowest replies are listed as "slowest <at-ms> <reply-ms> <phase>".
+int CmdUiLatency(const Args& a) {
+  if (a.size() != 3 && a.size() != 6) return kUsage;
+  unsigned long interval = 0, duration = 0, click_at = 0;
+  if (!ParseUnsigned(a[1].c_str(), interval) || !ParseUnsigned(a[2].c_str(), duration)) return kUsage;
+  HWND top = FindTop(a[0]);
+  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  HWND child = nullptr, watch = nullptr;
+  if (a.size() == 6) {
+    if (!ParseUnsigned(a[4].c_str(), click_at)) return kUsage;
+    if (!ResolveChild(a[0], a[3], top, child)) return kNotFound;
+    watch = FindTop(a[5]);
+    if (!watch) return Fail("no window titled %s", Utf8(a[5]).c_str());
+  }
+  static const char* const kPhases[] = {"before", "slide", "rest", "after"};
+  struct Sample {
+    double at, reply;
+    int phase;
+  };
+  std::vector<Sample> samples;
+  const double start = NowMs();
+  double shown_at = -1, rest_at = -1, hidden_at = -1;
+  bool clicked = false;
+  for (;;) {
+    double now = NowMs() - start;
+    if (now >= duration || (hidden_at >= 0 && now >= hidden_at + 500)) break;
+    if (child && !clicked && now >= click_at) {
+      PostMessageW(child, BM_CLICK, 0, 0);
+      clicked = true;
+    }
+    int phase = 0;
+    if (watch) {
+      RECT r{};
+      GetWindowRect(watch, &r);
+      const bool visible = IsWindowVisible(watch) != FALSE;
+      if (visible && shown_at < 0) shown_at = now;
+      if (visible && rest_at < 0 && r.right <= GetSystemMetrics(SM_CXSCREEN)) rest_at = now;
+      if (!visible && shown_at >= 0 && hidden_at < 0) hidden_at = now;
+      phase = hidden_at >= 0 ? 3 : rest_at >= 0 ? 2 : shown_at >= 0 ? 1 : 0;
+    }
+    DWORD_PTR r = 0;
+    const double t0 = NowMs();
+    if (!SendMessageTimeoutW(top, WM_NULL, 0, 0, SMTO_NORMAL, 10000, &r)) return Fail("no reply within 10 s");
+    samples.push_back({now, NowMs() - t0, phase});
+    Sleep(interval);
+  }
+  auto report = [](const std::string& what, std::vector<Sample> v) {
+    if (v.empty()) return;
+    std::sort(v.begin(), v.end(), [](const Sample& x, const Sample& y) { return x.reply < y.reply; });
+    size_t over = 0;
+    for (const Sample& s : v) over += s.reply > 16.0 ? 1 : 0;
+    Line("%s-samples\t%u", what.c_str(), static_cast<unsigned>(v.size()));
+    Line("%s-median-ms\t%.3f", what.c_str(), v[v.size() / 2].reply);
+    Line("%s-p99-ms\t%.3f", what.c_str(), v[std::min(v.size() - 1, v.size() * 99 / 100)].reply);
+    Line("%s-max-ms\t%.3f", what.c_str(), v.back().reply);
+    Line("%s-max-at-ms\t%.0f", what.c_str(), v.back().at);
+    Line("%s-over-16ms\t%u", what.c_str(), static_cast<unsigned>(over));
+  };
+  report("all", samples);
+  if (watch) {
+    for (int phase = 0; phase < 4; ++phase) {
+      std::vector<Sample> part;
+      for (const Sample& s : samples)
+        if (s.phase == phase) part.push_back(s);
+      report(kPhases[phase], part);
+    }
+    Line("click-at-ms\t%lu", click_at);
+    Line("shown-at-ms\t%.0f", shown_at);
+    Line("rest-at-ms\t%.0f", rest_at);
+    Line("hidden-at-ms\t%.0f", hidden_at);
+  }
+  std::sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.reply > y.reply; });
+  for (size_t i = 0; i < samples.size() && i < 5; ++i)
+    Line("slowest\t%.0f\t%.3f\t%s", samples[i].at, samples[i].reply, kPhases[samples[i].phase]);
+  return kOk;
+}
+
 int CmdSleep(const Args& a) {
   unsigned long ms = 0;
   if (a.size() != 1 || !ParseUnsigned(a[0].c_str(), ms)) return kUsage;
@@ -939,6 +1183,10 @@ constexpr Command kCommands[] = {
     {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
     {L"file-exists", CmdFileExists, "file-exists <path>"},
+    {L"watch-window", CmdWatchWindow, "watch-window <title> <timeout-ms>"},
+    {L"proc-memory", CmdProcMemory, "proc-memory <pid|exe>"},
+    {L"screen", CmdScreen, "screen"},
+    {L"ui-latency", CmdUiLatency, "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
     {L"sleep", CmdSleep, "sleep <ms>"},
 };
 

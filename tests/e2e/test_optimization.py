@@ -1,0 +1,408 @@
+"""Memory optimization in nimbrel.exe under Wine: a run from "Optimize now!" and from each
+level's own button, the progress window sliding in above the taskbar and closing a second
+after the run, the report with its six figures, abort, and no memory held after a run.
+
+The program starts with its design states (no settings store yet): the progress window and
+the report are both on, the stored level is Custom at the slider's minimum (10 MB).
+Ticking "Check CPU usage" on the schedule page (with "Smart optimization", ticked by design)
+paces a run at 11 ms per block, so a Full run of 1024 blocks lasts over 11 s: long enough
+to see the progress window at work and to abort it."""
+import queue
+import re
+import subprocess
+import threading
+import time
+
+import pytest
+
+from wine_env import artifacts_dir, colours, eventually
+
+MAIN = "@MainForm"  # the progress window is titled "Nimbrel" too
+PROGRESS = "@PWind"
+REPORT = "@OWind"
+REPORT_TITLE = "Optimization report"
+IN_PROGRESS = "Memory optimization in progress ..."
+COMPLETED = "Memory optimization completed!"
+PROGRESS_SIZE = (290, 70)
+REPORT_SIZE = (260, 220)
+FULL_BLOCKS = 1024  # Full asks for the whole memory; the engine claims at most 1024 MB
+MB = 1024 * 1024
+
+# Page entries of the main window's left column (client points).
+MEMORY_PAGE = (50, 100)
+OPTIMIZE_PAGE = (50, 128)
+SCHEDULE_PAGE = (50, 156)
+
+BYTES = re.compile(r"^-?\d+ (Bytes|KB|MB|GB|TB)$")
+TIME = re.compile(r"^(\d{1,2}):(\d{2}):(\d{2})(?:\s*([AP]M))?$")
+
+
+def seconds_of_day(text):
+    """The locale's long time (24-hour, or 12-hour with AM/PM) as seconds after midnight."""
+    m = TIME.match(text)
+    assert m, f"not a time of day: {text!r}"
+    h, mi, s, half = int(m[1]), int(m[2]), int(m[3]), m[4]
+    if half:
+        h = h % 12 + (12 if half == "PM" else 0)
+    return h * 3600 + mi * 60 + s
+
+
+class App:
+    """The driver bound to one running program (every window search limited to its pid)."""
+
+    def __init__(self, driver, launched):
+        self.driver = driver
+        self.pid = launched.pid
+
+    def call(self, *args, **kw):
+        return self.driver.call("--pid", self.pid, *args, **kw)
+
+    def fields(self, *args):
+        return {line[0]: line[1:] for line in self.call(*args)}
+
+    def texts(self, title):
+        keys = ("cls", "id", "visible", "enabled", "rect", "state", "text", "name")
+        return {row["name"]: row for row in (dict(zip(keys, f[1:])) for f in self.call("texts", title)
+                                             if f[0] == "child")}
+
+    def rect(self, title):
+        info = self.fields("window-info", title)
+        return tuple(map(int, info["rect"])), info["visible"] == ["1"]
+
+    def memory(self):
+        return {k: int(v[0]) for k, v in self.fields("proc-memory", self.pid).items()}
+
+    def page(self, point):
+        # The pointer arrives before it clicks, as a user's does: Wine drops a click on the
+        # page column otherwise.
+        self.call("mouse-move", MAIN, *point)
+        self.call("mouse-click", MAIN, *point)
+
+    def click(self, title, name):
+        """Clicks a button; returns the tick count (the watchers' clock) of the click."""
+        return int(self.call("click", title, "@" + name)[0][2])
+
+    def check(self, name, on):
+        self.call("set-check", MAIN, "@MainForm." + name, int(on))
+
+    def pace_runs(self):
+        """Ticks "Check CPU usage": with "Smart optimization" a run sleeps 11 ms per block."""
+        self.page(SCHEDULE_PAGE)
+        self.check("option4_2", True)
+        rows = self.texts(MAIN)
+        assert rows["MainForm.option4_2"]["state"] == "check=1", rows["MainForm.option4_2"]
+        assert rows["MainForm.option4_2_1"]["state"] == "check=1", rows["MainForm.option4_2_1"]
+
+    def start_controls_enabled(self):
+        rows = self.texts(MAIN)
+        return {n: rows["MainForm." + n]["enabled"] == "1" for n in ("BitBtn2", "_VStart", "_FStart", "_MStart",
+                                                                      "FStart", "CStart")}
+
+    def report_values(self):
+        rows = self.texts(REPORT)
+        return {n: rows["OWind." + n]["text"] for n in ("mBef", "mAft", "mFre", "tBef", "tAft", "tOpt")}
+
+    def shot(self, wine, title, name):
+        """A screenshot of the desktop cropped to one window; checked not to be blank."""
+        desktop = wine.screenshot(f"optimization-desktop-{name}")
+        (left, top, right, bottom), _ = self.rect(title)
+        out = artifacts_dir() / f"optimization-{name}.png"
+        subprocess.run(["convert", str(desktop), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                        str(out)], check=False, timeout=60)
+        assert colours(out) > 8, f"blank screenshot {out}"
+        return out
+
+
+class Watch:
+    """The driver's watch-window in the background: one window's life from shown to hidden,
+    line by line, with tick counts (rect moves, child texts, progress positions)."""
+
+    def __init__(self, app, title, timeout_ms=120000):
+        d = app.driver
+        self.proc = subprocess.Popen(["wine", d.exe, "--pid", str(app.pid), "watch-window", title, str(timeout_ms)],
+                                     env=d.wine.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.queue = queue.Queue()
+        self.lines = []
+        threading.Thread(target=self._read, daemon=True).start()
+        ready = self.until(lambda f: True, 60)
+        assert ready and ready[0] == "ready", f"watch-window {title}: {ready}"
+
+    def _read(self):
+        for line in self.proc.stdout:
+            self.queue.put(line.rstrip("\r\n").split("\t"))
+        self.queue.put(None)
+
+    def until(self, pred, timeout):
+        """Reads on until a line satisfies pred and returns it; None when time or lines ran out."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.queue.get(timeout=max(0.0, deadline - time.monotonic()))
+            except queue.Empty:
+                return None
+            if line is None:
+                self.queue.put(None)  # stays at the end for later reads
+                return None
+            self.lines.append(line)
+            if pred(line):
+                return line
+
+    def rects(self):
+        return [tuple(map(int, f[2:6])) for f in self.lines if f[0] in ("shown", "rect")]
+
+    def positions(self):
+        return [int(f[3]) for f in self.lines if f[0] == "pos"]
+
+    def close(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+
+
+@pytest.fixture
+def watches():
+    started = []
+
+    def start(app, title):
+        w = Watch(app, title)
+        started.append(w)
+        return w
+
+    yield start
+    for w in started:
+        w.close()
+
+
+@pytest.fixture
+def app(start_nimbrel, driver):
+    launched = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    return App(driver, launched)
+
+
+@pytest.fixture
+def screen(driver):
+    """Desktop size and where the taskbar is drawn; the windows must rest just above it."""
+    def read():
+        return {line[0]: line[1:] for line in driver.call("screen")}
+
+    # A fresh desktop draws its taskbar a moment after it starts.
+    info = eventually(read, lambda i: i.get("tray-window", ["0"])[0] == "1", timeout=30)
+    width, height = map(int, info["screen"])
+    work = tuple(map(int, info["work-area"]))
+    assert "tray-window" in info, f"no taskbar in the virtual desktop: {info}"
+    visible, *tray = map(int, info["tray-window"])
+    assert visible and tray[1] > height // 2, f"taskbar not along the bottom: {info}"
+    return {"width": width, "height": height, "work": work, "taskbar": tuple(tray),
+            "rest_bottom": min(work[3], tray[1])}
+
+
+def resting_rect(screen, size):
+    w, h = size
+    return (screen["width"] - w, screen["rest_bottom"] - h, screen["width"], screen["rest_bottom"])
+
+
+def wait_report(app, previous_start=None, timeout=60):
+    """The report on screen at rest with the figures of a run that ended (after-figure set),
+    and of a new run when the start time of the last one is given."""
+    def state():
+        rect, visible = app.rect(REPORT)
+        return visible, rect, app.report_values()
+
+    def done(s):
+        visible, _, values = s
+        return visible and values["mAft"] != "-" and values["tBef"] != previous_start
+    return eventually(state, done, timeout=timeout, interval=0.3)
+
+
+def check_report(values, screen_rect, expected_rect):
+    assert screen_rect == expected_rect, f"report at {screen_rect}, expected at rest at {expected_rect}"
+    for name in ("mBef", "mAft", "mFre"):
+        assert BYTES.match(values[name]), f"{name} = {values[name]!r}: {values}"
+    assert not values["mBef"].startswith("-") and not values["mAft"].startswith("-"), values
+    start, stop, duration = (seconds_of_day(values[n]) for n in ("tBef", "tAft", "tOpt"))
+    assert (stop - start) % 86400 == duration, f"duration is not stop - start: {values}"
+    return duration
+
+
+def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine, screen, watches):
+    # "Optimize now!" runs the stored level: make it Full, and pace it so it lasts a while.
+    app.page(OPTIMIZE_PAGE)
+    app.call("click", MAIN, "@MainForm.RadioButton4")
+    assert eventually(lambda: app.texts(MAIN)["MainForm.RadioButton4"]["state"], lambda s: s == "check=1") == "check=1"
+    app.pace_runs()
+    app.page(MEMORY_PAGE)
+
+    progress = watches(app, PROGRESS)
+    clicked = app.click(MAIN, "MainForm.BitBtn2")
+    shown = progress.until(lambda f: f[0] == "shown", 30)
+    assert shown, f"no progress window: {progress.lines}"
+    rest = resting_rect(screen, PROGRESS_SIZE)
+    start_left, start_top = int(shown[2]), int(shown[3])
+    assert (start_left, start_top) == (screen["width"], rest[1]), f"slide starts at {shown[2:]}, rest is {rest}"
+
+    in_place = progress.until(lambda f: f[0] == "rect" and int(f[2]) == rest[0], 30)
+    assert in_place, f"the progress window never reached its place {rest}: {progress.rects()}"
+    assert tuple(map(int, in_place[2:6])) == rest
+    assert all(top == rest[1] for _, top, _, _ in progress.rects()), "the slide is horizontal"
+    assert rest[3] <= screen["taskbar"][1], f"progress window {rest} covers the taskbar {screen['taskbar']}"
+
+    # At work: the bar moves, the start controls are locked, and the window is on screen.
+    assert progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 5, 60), progress.lines[-5:]
+    enabled = app.start_controls_enabled()
+    assert not any(enabled.values()), f"start controls during a run: {enabled}"
+    assert app.texts(PROGRESS)["PWind.State"]["text"] == IN_PROGRESS
+    assert [w[5] for w in app.call("windows", PROGRESS) if w[4] == "1"] == ["Nimbrel"], "progress window's title"
+    app.shot(wine, PROGRESS, "progress-window")
+
+    done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 120)
+    assert done, f"no completion: {progress.lines[-5:]}"
+    hidden = progress.until(lambda f: f[0] == "hidden", 30)
+    assert hidden, "the progress window stays"
+    held = int(hidden[1]) - int(done[1])
+    assert 800 <= held <= 3000, f"closed {held} ms after the run, expected about a second"
+    positions = progress.positions()
+    assert positions[-1] == 100 and positions == sorted(positions), positions
+
+    visible, rect, values = wait_report(app)
+    assert visible and values["mAft"] != "-", f"no report after the run: {values}"
+    rect = eventually(lambda: app.rect(REPORT)[0], lambda r: r == resting_rect(screen, REPORT_SIZE))
+    duration = check_report(app.report_values(), rect, resting_rect(screen, REPORT_SIZE))
+    run_seconds = (int(done[1]) - int(in_place[1])) / 1000
+    assert run_seconds >= FULL_BLOCKS * 11 / 1000 * 0.95, f"a paced Full run took only {run_seconds:.1f} s"
+    # From the request to the completion; start and stop drop their milliseconds, and the
+    # stop time gains a second.
+    request_seconds = (int(done[1]) - clicked) / 1000
+    assert request_seconds - 1 <= duration <= request_seconds + 2.5, \
+        f"duration {duration} s for a request that took {request_seconds:.1f} s"
+    assert app.texts(REPORT)["OWind.Label1"]["text"] == "Nimbrel"
+    assert [w[5] for w in app.call("windows", REPORT) if w[4] == "1"] == [REPORT_TITLE], "report's title"
+    app.shot(wine, REPORT, "report-window")
+    assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+
+
+# Each level's own button, whatever the stored level: (button, blocks the level claims).
+# Custom first: its 10 blocks must not show as a 1 GB peak, which the next run does.
+LEVEL_BUTTONS = [
+    ("CStart", 10),
+    ("_VStart", FULL_BLOCKS),
+    ("_FStart", FULL_BLOCKS),
+    ("_MStart", FULL_BLOCKS),
+    ("FStart", FULL_BLOCKS),
+]
+
+
+def test_each_level_button_starts_a_run_with_its_report(app, screen, watches):
+    app.page(OPTIMIZE_PAGE)
+    previous_start = None
+    for button, blocks in LEVEL_BUTTONS:
+        peak_before = app.memory()["peak-working-set"]
+        progress = watches(app, PROGRESS)
+        app.click(MAIN, "MainForm." + button)
+        assert progress.until(lambda f: f[0] == "shown", 30), f"{button}: no progress window"
+        assert progress.until(lambda f: f[0] == "hidden", 120), f"{button}: progress window stays"
+        assert any(f[0] == "text" and f[3] == COMPLETED for f in progress.lines), f"{button}: {progress.lines[-5:]}"
+        visible, rect, values = wait_report(app, previous_start)
+        assert visible and values["mAft"] != "-", f"{button}: no new report: {values}"
+        rect = eventually(lambda: app.rect(REPORT)[0], lambda r: r == resting_rect(screen, REPORT_SIZE))
+        check_report(values, rect, resting_rect(screen, REPORT_SIZE))
+        previous_start = values["tBef"]
+        # The run's peak shows how much it claimed (zero-filled pages are all resident).
+        rise = (app.memory()["peak-working-set"] - peak_before) / MB
+        if blocks == FULL_BLOCKS and button == LEVEL_BUTTONS[1][0]:
+            assert rise >= 0.9 * blocks, f"{button}: peak rose by {rise:.0f} MB only"
+        elif blocks < 100:
+            assert rise < 100, f"{button}: peak rose by {rise:.0f} MB for {blocks} blocks"
+        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), f"{button}: controls stay locked"
+
+
+def test_abort_closes_the_progress_window_at_once_and_the_report_follows(app, screen, watches):
+    app.pace_runs()
+    app.page(OPTIMIZE_PAGE)
+    before = app.memory()
+    progress = watches(app, PROGRESS)
+    app.click(MAIN, "MainForm.FStart")
+    rest = resting_rect(screen, PROGRESS_SIZE)
+    assert progress.until(lambda f: f[0] == "rect" and int(f[2]) == rest[0], 30), progress.rects()
+    assert progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 3, 60), progress.lines[-5:]
+
+    # FAbort is the flat picture button at 271,2 (17 x 17); found by its component name.
+    abort = app.texts(PROGRESS)["PWind.FAbort"]
+    assert abort["rect"] == "271,2,288,19" and abort["enabled"] == "1", abort
+    clicked = app.click(PROGRESS, "PWind.FAbort")
+    hidden = progress.until(lambda f: f[0] == "hidden", 10)
+    assert hidden, f"the progress window stays after abort: {progress.lines[-5:]}"
+    assert int(hidden[1]) - clicked < 500, f"closed {int(hidden[1]) - clicked} ms after the click, not at once"
+    positions = progress.positions()
+    assert max(positions) < 50, f"the abort came during the claim phase, bar: {positions[-5:]}"
+    assert not any(f[0] == "text" and f[3] == COMPLETED for f in progress.lines)
+
+    # The worker gives back what it claimed; then the completion step shows the report.
+    visible, rect, values = wait_report(app, timeout=30)
+    assert visible and values["mAft"] != "-", f"no report after the abort: {values}"
+    rect = eventually(lambda: app.rect(REPORT)[0], lambda r: r == resting_rect(screen, REPORT_SIZE))
+    duration = check_report(values, rect, resting_rect(screen, REPORT_SIZE))
+    assert duration < FULL_BLOCKS * 11 / 1000 - 2, f"an aborted run reports {duration} s"
+    assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+    # The first showing of both windows is counted here too (about 2 MB under Wine).
+    after = app.memory()
+    held = (after["pagefile-usage"] - before["pagefile-usage"]) / MB
+    assert held < 8, f"{held:.1f} MB more committed after the aborted run"
+
+
+def test_no_memory_is_held_after_a_full_run(app, watches):
+    # A first short run (the stored level, Custom 10 MB) shows both windows once, so
+    # their first painting is not counted against the Full run.
+    progress = watches(app, PROGRESS)
+    app.click(MAIN, "MainForm.BitBtn2")
+    assert progress.until(lambda f: f[0] == "hidden", 60), progress.lines[-5:]
+    visible, _, values = wait_report(app)
+    assert visible, values
+    app.call("click", REPORT, "@OWind.Button1")
+    assert not eventually(lambda: app.rect(REPORT)[1], lambda v: not v), "the report's Close button"
+
+    app.page(OPTIMIZE_PAGE)
+    before = app.memory()
+    progress = watches(app, PROGRESS)
+    app.click(MAIN, "MainForm.FStart")
+    assert progress.until(lambda f: f[0] == "hidden", 120), progress.lines[-5:]
+    visible, _, values = wait_report(app, values["tBef"])
+    assert visible, values
+    after = app.memory()
+
+    claimed = (after["peak-working-set"] - before["working-set"]) / MB
+    assert claimed >= 0.9 * FULL_BLOCKS, f"the Full run raised the peak by {claimed:.0f} MB only"
+    held = (after["pagefile-usage"] - before["pagefile-usage"]) / MB
+    assert abs(held) < 4, f"commit charge {before['pagefile-usage']} before, {after['pagefile-usage']} after"
+
+
+def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watches):
+    """The progress window stays a second after a run; a new request then finds it on screen
+    and must not wait for a slide that never comes: its run starts and ends as usual."""
+    app.page(OPTIMIZE_PAGE)
+    for _ in range(3):  # the second request has to land within that second
+        progress = watches(app, PROGRESS)
+        previous = app.report_values()["tBef"]
+        app.click(MAIN, "MainForm.CStart")  # 10 blocks: over at once
+        done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 60)
+        assert done, f"no completion: {progress.lines[-5:]}"
+        clicked = app.click(MAIN, "MainForm._VStart")
+        hidden = progress.until(lambda f: f[0] == "hidden", 60)
+        assert hidden, f"the progress window stays: {progress.lines[-5:]}"
+        after_click = [f for f in progress.lines if f[0] == "text" and f[2] == "PWind.State" and int(f[1]) >= clicked]
+        texts = [f[3] for f in after_click]
+        if IN_PROGRESS not in texts and int(hidden[1]) - int(done[1]) < 1500:
+            # Too late under load: the window had gone, and the click began an ordinary run.
+            assert eventually(lambda: not app.rect(PROGRESS)[1] and all(app.start_controls_enabled().values()),
+                              lambda idle: idle, timeout=60), "the late run does not end"
+            continue
+        assert texts == [IN_PROGRESS, COMPLETED], f"status line after the second request: {texts}"
+        assert int(hidden[1]) - int(done[1]) > 1000, "the first run's close must not end the second run"
+        visible, _, values = wait_report(app, previous)
+        assert visible and values["mAft"] != "-", f"no report after the second run: {values}"
+        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+        return
+    pytest.fail("the second request never landed within the second after a run")
