@@ -58,4 +58,29 @@ platform::LocalTime Span(const platform::LocalTime& start, const platform::Local
   return FromSeconds(ToSeconds(stop) - ToSeconds(start));
 }
 
+std::string DurationPicture(std::string_view long_time_format) {
+  std::string out;
+  bool quoted = false;
+  for (size_t i = 0; i < long_time_format.size(); ++i) {
+    const char c = long_time_format[i];
+    if (c == '\'') quoted = !quoted;
+    if (quoted || c == '\'') {
+      out += c;
+    } else if (c == 'h') {
+      out += 'H';
+    } else if (c == 't') {
+      // The marker goes with the one blank that separates it from the time.
+      if (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+      } else if (i + 1 < long_time_format.size() && long_time_format[i + 1] == ' ' &&
+                 (i + 2 >= long_time_format.size() || long_time_format[i + 2] != 't')) {
+        ++i;
+      }
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 }  // namespace nimbrel::optimizer

@@ -1,6 +1,8 @@
 #pragma once
 // The five optimization levels, the amounts they ask for, and the run's time figures.
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "platform/system_info.h"
 
@@ -22,5 +24,9 @@ int32_t AmountToMegabytes(int64_t amount);
 platform::LocalTime WholeSeconds(const platform::LocalTime& t, int add_seconds = 0);
 // stop - start as a time of day, a span of under one day.
 platform::LocalTime Span(const platform::LocalTime& start, const platform::LocalTime& stop);
+
+// The long time format made fit for a duration: 24-hour hours and no AM/PM marker, so a
+// span of four seconds reads "0:00:04" and not "12:00:04 AM" under a 12-hour locale.
+std::string DurationPicture(std::string_view long_time_format);
 
 }  // namespace nimbrel::optimizer

@@ -103,7 +103,8 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   report_.tAft.SetCaption(TimeText(stop_time));
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
   report_.mFre.SetCaption(monitor::FormatByteSize(freed, true));
-  report_.tOpt.SetCaption(TimeText(Span(start_time_, stop_time)));
+  platform::Locale& locale = platform::Current().locale;
+  report_.tOpt.SetCaption(locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
 
   c_.MemoryBar->SetEnabled(true);
   progress_.FAbort.SetEnabled(true);

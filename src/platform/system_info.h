@@ -55,6 +55,8 @@ class Locale {
   virtual std::string LongTimeFormat() = 0;
   // A time of day rendered with the user's long time format.
   virtual std::string FormatLongTime(const LocalTime& t) = 0;
+  // A time rendered with a picture of the same syntax ("H:mm:ss").
+  virtual std::string FormatTime(const LocalTime& t, const std::string& picture) = 0;
   virtual LocalTime Now() = 0;
 };
 

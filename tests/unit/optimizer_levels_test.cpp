@@ -60,6 +60,23 @@ TEST(OptimizerLevels, RunTimes) {
   EXPECT_EQ(locale.FormatLongTime(Span({23, 59, 58, 0}, late)), "0:00:02");
 }
 
+// A duration is no time of day: under a 12-hour locale four seconds must not read
+// "12:00:04 AM".
+TEST(OptimizerLevels, DurationPictureDropsTwelveHourForm) {
+  const struct {
+    const char* long_format;
+    const char* duration;
+  } cases[] = {
+      {"H:mm:ss", "0:00:04"},       {"HH:mm:ss", "00:00:04"},     {"h:mm:ss tt", "0:00:04"},
+      {"hh:mm:ss tt", "00:00:04"},  {"tt h:mm:ss", "0:00:04"},    {"h 'h' mm", "0 h 00"},
+      {"h:mm:ss t", "0:00:04"},
+  };
+  platform::SimLocale locale;
+  for (const auto& c : cases) {
+    EXPECT_EQ(locale.FormatTime({0, 0, 4, 0}, DurationPicture(c.long_format)), c.duration) << c.long_format;
+  }
+}
+
 TEST(OptimizerTaskbar, TopAndSlidePath) {
   using platform::Rect;
   using platform::TaskbarEdge;

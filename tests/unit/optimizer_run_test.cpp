@@ -9,6 +9,18 @@ namespace {
 
 using WorkerRunControl = RunFixture;
 
+TEST_F(WorkerRunControl, TwelveHourLocaleShowsTimesOfDayButAPlainDuration) {
+  main.CheckBox3.SetChecked(false);
+  world.locale().SetLongTimeFormat("h:mm:ss tt");
+  world.locale().SetNow({10, 15, 7, 800});
+  run.CStartClick();
+  world.locale().SetNow({10, 15, 10, 200});
+  FinishRun();
+  EXPECT_EQ(owind.tBef.Caption(), "10:15:07 AM");
+  EXPECT_EQ(owind.tAft.Caption(), "10:15:11 AM");
+  EXPECT_EQ(owind.tOpt.Caption(), "0:00:04");
+}
+
 TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   main.CheckBox3.SetChecked(false);
   main.CheckBox4.SetChecked(true);

@@ -287,6 +287,10 @@ std::string SimLocale::FormatLongTime(const LocalTime& t) {
   return FormatTimePicture(long_time_format_, t, am_, pm_);
 }
 
+std::string SimLocale::FormatTime(const LocalTime& t, const std::string& picture) {
+  return FormatTimePicture(picture, t, am_, pm_);
+}
+
 // ---- clock ----
 
 void SimClock::Sleep(uint32_t milliseconds) {

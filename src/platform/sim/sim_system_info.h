@@ -105,6 +105,7 @@ class SimLocale : public Locale {
   char DecimalSeparator() override { return decimal_; }
   std::string LongTimeFormat() override { return long_time_format_; }
   std::string FormatLongTime(const LocalTime& t) override;
+  std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override { return now_; }
 
   void SetDecimalSeparator(char c) { decimal_ = c; }

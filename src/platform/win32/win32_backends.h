@@ -32,6 +32,7 @@ class Win32Locale : public Locale {
   char DecimalSeparator() override;
   std::string LongTimeFormat() override;
   std::string FormatLongTime(const LocalTime& t) override;
+  std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override;
 };
 

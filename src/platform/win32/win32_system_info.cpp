@@ -76,7 +76,10 @@ char Win32Locale::DecimalSeparator() {
 
 std::string Win32Locale::LongTimeFormat() { return LocaleText(LOCALE_STIMEFORMAT); }
 
-std::string Win32Locale::FormatLongTime(const LocalTime& t) {
+std::string Win32Locale::FormatLongTime(const LocalTime& t) { return FormatTime(t, {}); }
+
+// An empty picture means the user's long time format.
+std::string Win32Locale::FormatTime(const LocalTime& t, const std::string& picture) {
   SYSTEMTIME st{};
   st.wYear = 2000;
   st.wMonth = 1;
@@ -86,7 +89,8 @@ std::string Win32Locale::FormatLongTime(const LocalTime& t) {
   st.wSecond = static_cast<WORD>(t.second);
   st.wMilliseconds = static_cast<WORD>(t.millisecond);
   char buf[100] = {};
-  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, nullptr, buf, sizeof buf);
+  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : picture.c_str(), buf,
+                                 sizeof buf);
   return n > 0 ? std::string(buf) : std::string();
 }
 

@@ -410,6 +410,13 @@ void MovePointer(POINT p) {
     SendInput(1, &in, sizeof(INPUT));
     Sleep(15);
   }
+  // Wine hands pointer moves to the X server, which may report the last step late; a
+  // click sent before it settles would land on the previous step.
+  POINT now{};
+  for (int tries = 0; tries < 40 && !(GetCursorPos(&now) && now.x == p.x && now.y == p.y); ++tries) {
+    if (tries % 10 == 9) SetCursorPos(p.x, p.y);
+    Sleep(25);
+  }
   Sleep(150);
 }
 
