@@ -406,3 +406,16 @@ def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watc
         assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
         return
     pytest.fail("the second request never landed within the second after a run")
+
+
+def test_closing_the_main_window_during_a_run_ends_the_program_cleanly(start_nimbrel, driver, watches):
+    launched = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    app = App(driver, launched)
+    app.pace_runs()
+    app.page(OPTIMIZE_PAGE)
+    progress = watches(app, PROGRESS)
+    app.click(MAIN, "MainForm.FStart")
+    assert progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 3, 60), progress.lines[-5:]
+    app.call("post-close", MAIN)
+    assert launched.wait(30) == 0
