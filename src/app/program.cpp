@@ -15,7 +15,9 @@ int RunProgram(int argc, char** argv) {
   platform::InstallSystemPlatform();
   fw::InstallWin32Backend();
   fw::Application app;
-  StartProgram(app, std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0)));
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);  // the program's own name is not an argument
+  StartProgram(app, args);
   app.Run();
   return 0;
 }
