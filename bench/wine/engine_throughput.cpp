@@ -15,29 +15,17 @@
 #include <cstring>
 #include <vector>
 
+#include "timing.h"
+
 #include "optimizer/engine.h"
 #include "platform/system_platform.h"
 
 namespace {
 
+using nimbrel::bench::Median;
+using nimbrel::bench::Seconds;
+
 using nimbrel::optimizer::kBlockSize;
-
-double Seconds() {
-  static const double frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return static_cast<double>(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / frequency;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // One engine run as the worker does it, the bar hand-over reduced to a store.
 double EngineRun(int32_t blocks) {
