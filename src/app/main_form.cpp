@@ -11,8 +11,8 @@
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
 #include "monitor/tray_images.h"
-#include "optimizer/optimize.h"
-#include "optimizer/progress_w.h"
+#include "optimizer/report_window.h"
+#include "optimizer/progress_window.h"
 #include "optimizer/run_control.h"
 #include "platform/platform.h"
 

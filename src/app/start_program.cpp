@@ -3,10 +3,10 @@
 #include "app/main_form.h"
 #include "framework/application.h"
 #include "language/bootstrap.h"
-#include "optimizer/optimize.h"
-#include "optimizer/progress_w.h"
-#include "processes/unit1.h"
-#include "startup/unit2.h"
+#include "optimizer/report_window.h"
+#include "optimizer/progress_window.h"
+#include "processes/process_manager_form.h"
+#include "startup/startup_manager_form.h"
 
 namespace nimbrel::app {
 

@@ -2,9 +2,9 @@
 
 #include "monitor/monitor_state.h"
 #include "monitor/sampler.h"
-#include "optimizer/defragment.h"
-#include "optimizer/optimize.h"
-#include "optimizer/progress_w.h"
+#include "optimizer/worker_thread.h"
+#include "optimizer/report_window.h"
+#include "optimizer/progress_window.h"
 #include "platform/platform.h"
 
 namespace nimbrel::optimizer {

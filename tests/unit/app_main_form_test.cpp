@@ -4,8 +4,8 @@
 #include "app_fixture.h"
 #include "monitor/sampler.h"
 #include "optimizer/run_control.h"
-#include "processes/unit1.h"
-#include "startup/unit2.h"
+#include "processes/process_manager_form.h"
+#include "startup/startup_manager_form.h"
 
 namespace nimbrel::app::test {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "app_fixture.h"
 #include "language/bootstrap.h"
-#include "processes/unit1.h"
+#include "processes/process_manager_form.h"
 #include "resources/english_lng.h"
 
 namespace nimbrel::app::test {

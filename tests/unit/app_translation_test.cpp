@@ -6,11 +6,11 @@
 
 #include "app_fixture.h"
 #include "framework/framework.h"
-#include "optimizer/optimize.h"
-#include "optimizer/progress_w.h"
-#include "processes/unit1.h"
+#include "optimizer/report_window.h"
+#include "optimizer/progress_window.h"
+#include "processes/process_manager_form.h"
 #include "resources/english_lng.h"
-#include "startup/unit2.h"
+#include "startup/startup_manager_form.h"
 
 namespace nimbrel::app::test {
 namespace {

@@ -16,8 +16,8 @@
 #include "framework/track_bar.h"
 #include "monitor/monitor_state.h"
 #include "optimizer/engine.h"
-#include "optimizer/optimize.h"
-#include "optimizer/progress_w.h"
+#include "optimizer/report_window.h"
+#include "optimizer/progress_window.h"
 #include "optimizer/run_control.h"
 #include "optimizer_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "processes/unit1.h"
+#include "processes/process_manager_form.h"
 
 namespace nimbrel::processes {
 namespace {

@@ -1,4 +1,4 @@
-#include "optimizer/defragment.h"
+#include "optimizer/worker_thread.h"
 
 #include "framework/track_bar.h"
 

@@ -1,4 +1,4 @@
-#include "startup/unit2.h"
+#include "startup/startup_manager_form.h"
 
 namespace nimbrel::startup {
 namespace {

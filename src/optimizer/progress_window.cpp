@@ -1,8 +1,8 @@
-#include "optimizer/progress_w.h"
+#include "optimizer/progress_window.h"
 
 #include "optimizer/artwork.h"
 #include "optimizer/engine.h"
-#include "optimizer/optimize.h"
+#include "optimizer/report_window.h"
 #include "optimizer/taskbar.h"
 #include "platform/platform.h"
 

@@ -1,4 +1,4 @@
-#include "optimizer/optimize.h"
+#include "optimizer/report_window.h"
 
 #include "optimizer/artwork.h"
 #include "optimizer/taskbar.h"
