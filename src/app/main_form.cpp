@@ -11,8 +11,8 @@
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
 #include "monitor/tray_images.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "platform/platform.h"
 
@@ -488,7 +488,7 @@ void TMainForm::FormShow(fw::Component&) {
 
 void TMainForm::FormClose(fw::Component&) {
   SaveSettings();
-  platform::Current().shell.HtmlHelp("", kHelpCloseAll);
+  platform::Current().shell.ShowHelp("", platform::HelpCommand::CloseAll);
 }
 
 void TMainForm::Show1Click(fw::Component&) {
@@ -543,7 +543,7 @@ void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
 void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
 
 void TMainForm::Image7Click(fw::Component&) {
-  platform::Current().shell.HtmlHelp(fw::App().HelpFile(), kHelpDisplayToc);
+  platform::Current().shell.ShowHelp(fw::App().HelpFile(), platform::HelpCommand::ShowContents);
 }
 
 void TMainForm::Label16Click(fw::Component&) { platform::Current().shell.Execute("open", kHomepage, ""); }

@@ -21,8 +21,6 @@ namespace nimbrel::app {
 
 // The maker's web site, opened by "Visit homepage".
 inline constexpr const char* kHomepage = "https://nimbrel.korvath.net/";
-inline constexpr uint32_t kHelpDisplayToc = 0x01;  // HH_DISPLAY_TOC
-inline constexpr uint32_t kHelpCloseAll = 0x12;    // HH_CLOSE_ALL
 
 // Timer period of an interval chooser's item ("1 min" ... "60 min"); 0 for an index
 // outside the seven items, which leaves a timer's period as it was.

@@ -136,7 +136,7 @@ std::vector<FindData> SimFileSystem::FindFiles(const std::string& pattern) {
   return found;
 }
 
-bool SimFileSystem::DeleteFile(const std::string& path) {
+bool SimFileSystem::RemoveFile(const std::string& path) {
   auto n = Normalise(path);
   if (!n) return false;
   const Entry* e = Get(*n);

@@ -42,7 +42,7 @@ bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std
   return true;
 }
 
-void SimShell::HtmlHelp(const std::string& file, uint32_t command) { help_.push_back({file, command}); }
+void SimShell::ShowHelp(const std::string& file, HelpCommand command) { help_.push_back({file, command}); }
 
 bool SimShell::FolderPath(SpecialFolder folder, std::string& path) {
   auto it = folders_.find(folder);
@@ -65,7 +65,7 @@ IconHandle SimShell::NewIcon(const std::string& file) {
   return icon;
 }
 
-IconHandle SimShell::ExtractIcon(const std::string& file, uint32_t index) {
+IconHandle SimShell::ExtractFileIcon(const std::string& file, uint32_t index) {
   return index == 0 ? NewIcon(file) : 0;
 }
 
@@ -87,7 +87,7 @@ void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(Lower(file))
 
 // ---- atoms and hotkeys ----
 
-uint16_t SimHotKeys::GlobalAddAtom(const std::string& name) {
+uint16_t SimHotKeys::AddAtom(const std::string& name) {
   if (fail_add_atom_ || name.empty()) return 0;
   for (auto& [atom, entry] : atoms_)
     if (simtext::EqualNoCase(entry.name, name)) {
@@ -99,12 +99,12 @@ uint16_t SimHotKeys::GlobalAddAtom(const std::string& name) {
   return atom;
 }
 
-void SimHotKeys::GlobalDeleteAtom(uint16_t atom) {
+void SimHotKeys::DeleteAtom(uint16_t atom) {
   auto it = atoms_.find(atom);
   if (it != atoms_.end() && --it->second.references == 0) atoms_.erase(it);
 }
 
-uint16_t SimHotKeys::GlobalFindAtom(const std::string& name) {
+uint16_t SimHotKeys::FindAtom(const std::string& name) {
   for (const auto& [atom, entry] : atoms_)
     if (simtext::EqualNoCase(entry.name, name)) return atom;
   return 0;

@@ -1,9 +1,7 @@
 #pragma once
 // The Windows headers for the platform backend, and the RAII holders it uses.
-// Several Windows macros share a name with platform operations (DeleteFile,
-// ExtractIcon, GlobalAddAtom...); they are undefined here so that the backend
-// can define those operations and calls the "A" functions by their real names.
-// Windows code that uses the platform includes this instead of <windows.h>.
+// The platform's operations have names of their own, which no Windows macro renames;
+// the backend calls the "A" functions by their real names.
 // clang-format off
 #include <windows.h>
 #include <objbase.h>
@@ -12,12 +10,6 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 // clang-format on
-
-#undef DeleteFile
-#undef ExtractIcon
-#undef GlobalAddAtom
-#undef GlobalFindAtom
-#undef HtmlHelp
 
 #include <utility>
 

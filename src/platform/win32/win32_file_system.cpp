@@ -53,7 +53,7 @@ std::vector<FindData> Win32FileSystem::FindFiles(const std::string& pattern) {
   return found;
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
 bool Win32FileSystem::ReadFile(const std::string& path, std::string& contents) {
   UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
