@@ -53,9 +53,9 @@ class Shell {
 class HotKeys {
  public:
   virtual ~HotKeys() = default;
-  virtual uint16_t AddAtom(const std::string& name) = 0;  // 0 on failure
-  virtual void DeleteAtom(uint16_t atom) = 0;
-  virtual uint16_t FindAtom(const std::string& name) = 0;
+  virtual uint16_t AddGlobalAtom(const std::string& name) = 0;  // 0 on failure
+  virtual void DeleteGlobalAtom(uint16_t atom) = 0;
+  virtual uint16_t FindGlobalAtom(const std::string& name) = 0;
   virtual bool Register(int id, uint32_t modifiers, uint32_t virtual_key) = 0;
   virtual bool Unregister(int id) = 0;
 };

@@ -351,17 +351,17 @@ TEST(SimProcesses, ProcessThatCannotBeOpened) {
 TEST(SimHotKeys, CombinationHeldByAnotherProgram) {
   SimPlatform sim;
   HotKeys& hk = sim.platform().hotkeys;
-  const uint16_t atom = hk.AddAtom("HotKeyManagerHotKey49231");
+  const uint16_t atom = hk.AddGlobalAtom("HotKeyManagerHotKey49231");
   ASSERT_NE(atom, 0);
-  EXPECT_EQ(hk.FindAtom("hotkeymanagerhotkey49231"), atom);
+  EXPECT_EQ(hk.FindGlobalAtom("hotkeymanagerhotkey49231"), atom);
   sim.hotkeys.HoldByOther(3, 'O');
   EXPECT_FALSE(hk.Register(atom, 3, 'O'));
   EXPECT_TRUE(hk.Register(atom, 3, 'P'));
   EXPECT_FALSE(hk.Register(atom + 1, 3, 'P')) << "one combination, one registration";
   EXPECT_TRUE(hk.Unregister(atom));
   EXPECT_FALSE(hk.Unregister(atom));
-  hk.DeleteAtom(atom);
-  EXPECT_EQ(hk.FindAtom("HotKeyManagerHotKey49231"), 0);
+  hk.DeleteGlobalAtom(atom);
+  EXPECT_EQ(hk.FindGlobalAtom("HotKeyManagerHotKey49231"), 0);
   EXPECT_EQ(sim.hotkeys.atom_count(), 0u);
 }
 

@@ -87,7 +87,7 @@ void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(Lower(file))
 
 // ---- atoms and hotkeys ----
 
-uint16_t SimHotKeys::AddAtom(const std::string& name) {
+uint16_t SimHotKeys::AddGlobalAtom(const std::string& name) {
   if (fail_add_atom_ || name.empty()) return 0;
   for (auto& [atom, entry] : atoms_)
     if (simtext::EqualNoCase(entry.name, name)) {
@@ -99,12 +99,12 @@ uint16_t SimHotKeys::AddAtom(const std::string& name) {
   return atom;
 }
 
-void SimHotKeys::DeleteAtom(uint16_t atom) {
+void SimHotKeys::DeleteGlobalAtom(uint16_t atom) {
   auto it = atoms_.find(atom);
   if (it != atoms_.end() && --it->second.references == 0) atoms_.erase(it);
 }
 
-uint16_t SimHotKeys::FindAtom(const std::string& name) {
+uint16_t SimHotKeys::FindGlobalAtom(const std::string& name) {
   for (const auto& [atom, entry] : atoms_)
     if (simtext::EqualNoCase(entry.name, name)) return atom;
   return 0;

@@ -119,9 +119,9 @@ class Win32Shell : public Shell {
 
 class Win32HotKeys : public HotKeys {
  public:
-  uint16_t AddAtom(const std::string& name) override;
-  void DeleteAtom(uint16_t atom) override;
-  uint16_t FindAtom(const std::string& name) override;
+  uint16_t AddGlobalAtom(const std::string& name) override;
+  void DeleteGlobalAtom(uint16_t atom) override;
+  uint16_t FindGlobalAtom(const std::string& name) override;
   bool Register(int id, uint32_t modifiers, uint32_t virtual_key) override;
   bool Unregister(int id) override;
 };

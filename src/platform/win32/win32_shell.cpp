@@ -131,9 +131,9 @@ void Win32Shell::DestroyIcon(IconHandle icon) {
 
 // ---- atoms and hotkeys ----
 
-uint16_t Win32HotKeys::AddAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
-void Win32HotKeys::DeleteAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
-uint16_t Win32HotKeys::FindAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
+uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
+void Win32HotKeys::DeleteGlobalAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
+uint16_t Win32HotKeys::FindGlobalAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
 
 bool Win32HotKeys::Register(int id, uint32_t modifiers, uint32_t virtual_key) {
   return ::RegisterHotKey(reinterpret_cast<HWND>(HotKeyWindow()), id, modifiers, virtual_key) != FALSE;
