@@ -1,7 +1,6 @@
 #include "app/main_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <vector>
 
@@ -11,10 +10,12 @@
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
 #include "monitor/tray_images.h"
+#include "optimizer/levels.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace nimbrel::app {
 namespace {
@@ -29,12 +30,6 @@ constexpr fw::Color kPageBar = fw::Rgb(255, 144, 89);
 // Slider positions are 32-bit: a larger memory total is shown up to what they hold.
 int SliderBytes(uint64_t bytes) {
   return static_cast<int>(std::min<uint64_t>(bytes, std::numeric_limits<int32_t>::max()));
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 void SetStyle(fw::Control& c, bool bold, bool underline = false) {
@@ -219,9 +214,9 @@ TMainForm::TMainForm()
   for (fw::Gauge* g : {&uCPU1, &uRAM1, &uPAG1, &uCPU2, &uRAM2, &uPAG2}) g->SetBackColor(kWhite);
   for (fw::Gauge* g : {&uCPU2, &uRAM2, &uPAG2}) g->SetKind(fw::GaugeKind::Vertical);
 
-  MemoryBar.SetMax(kMemoryBarMin);
-  MemoryBar.SetMin(kMemoryBarMin);
-  MemoryBar.SetPosition(kMemoryBarMin);
+  MemoryBar.SetMax(optimizer::kMemoryBarMin);
+  MemoryBar.SetMin(optimizer::kMemoryBarMin);
+  MemoryBar.SetPosition(optimizer::kMemoryBarMin);
   SetStyle(RadioButton3, true);
   SetStyle(BitBtn2, true);
   option3.SetChecked(true);
@@ -398,7 +393,7 @@ void TMainForm::FormCreate() {
   total_phys_ = status.dwTotalPhys;
 
   // Ranges before any setting is loaded, so loaded positions fall inside them.
-  MemoryBar.SetMin(kMemoryBarMin);
+  MemoryBar.SetMin(optimizer::kMemoryBarMin);
   MemoryBar.SetMax(SliderBytes(status.dwTotalPhys));
   option4_1_1.SetMax(SliderBytes(status.dwTotalPhys));
 
@@ -478,9 +473,9 @@ void TMainForm::FormShow(fw::Component&) {
   std::vector<std::string> languages;
   Lng1.ListLanguages(languages);
   outComboBox3.SetItems(languages);
-  const std::string wanted = Lower(LanguageName);
+  const std::string wanted = platform::LowerCase(LanguageName);
   for (size_t i = 0; i < languages.size(); ++i)
-    if (Lower(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
+    if (platform::LowerCase(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
 
   // 7. One monitor tick.
   UpdateIndicators();

@@ -6,8 +6,6 @@
 
 namespace nimbrel::platform {
 
-using simtext::Lower;
-
 SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::Startup] =
       "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
@@ -35,7 +33,7 @@ bool SimShell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
 }
 
 bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
-  auto it = shortcuts_.find(Lower(link));
+  auto it = shortcuts_.find(LowerCase(link));
   if (it == shortcuts_.end() || !files_.FileExists(link)) return false;
   target = it->second.first;
   args = it->second.second;
@@ -52,14 +50,14 @@ bool SimShell::FolderPath(SpecialFolder folder, std::string& path) {
 }
 
 uint32_t SimShell::ExeType(const std::string& file) {
-  if (auto it = exe_types_.find(Lower(file)); it != exe_types_.end()) return it->second;
-  const std::string lower = Lower(file);
+  if (auto it = exe_types_.find(LowerCase(file)); it != exe_types_.end()) return it->second;
+  const std::string lower = LowerCase(file);
   const bool exe = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0;
   return exe && files_.FileExists(file) ? 0x04004550u : 0u;
 }
 
 IconHandle SimShell::NewIcon(const std::string& file) {
-  if (no_icon_.count(Lower(file)) != 0 || !files_.FileExists(file)) return 0;
+  if (no_icon_.count(LowerCase(file)) != 0 || !files_.FileExists(file)) return 0;
   const IconHandle icon = next_icon_++;
   icons_.insert(icon);
   return icon;
@@ -76,21 +74,21 @@ void SimShell::DestroyIcon(IconHandle icon) {
 }
 
 void SimShell::SetShortcut(const std::string& link, const std::string& target, const std::string& args) {
-  shortcuts_[Lower(link)] = {target, args};
+  shortcuts_[LowerCase(link)] = {target, args};
 }
 
 void SimShell::SetFolderPath(SpecialFolder folder, const std::string& path) { folders_[folder] = path; }
 
-void SimShell::SetExeType(const std::string& file, uint32_t type) { exe_types_[Lower(file)] = type; }
+void SimShell::SetExeType(const std::string& file, uint32_t type) { exe_types_[LowerCase(file)] = type; }
 
-void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(Lower(file)); }
+void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(LowerCase(file)); }
 
 // ---- atoms and hotkeys ----
 
 uint16_t SimHotKeys::AddGlobalAtom(const std::string& name) {
   if (fail_add_atom_ || name.empty()) return 0;
   for (auto& [atom, entry] : atoms_)
-    if (simtext::EqualNoCase(entry.name, name)) {
+    if (EqualNoCase(entry.name, name)) {
       ++entry.references;
       return atom;
     }
@@ -106,7 +104,7 @@ void SimHotKeys::DeleteGlobalAtom(uint16_t atom) {
 
 uint16_t SimHotKeys::FindGlobalAtom(const std::string& name) {
   for (const auto& [atom, entry] : atoms_)
-    if (simtext::EqualNoCase(entry.name, name)) return atom;
+    if (EqualNoCase(entry.name, name)) return atom;
   return 0;
 }
 
@@ -139,7 +137,7 @@ SimResources::SimResources() { Set("BINRES", "ENGLISH", std::string(resources::E
 
 bool SimResources::Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) {
   if (missing_) return false;
-  auto it = resources_.find({Lower(type), Lower(name)});
+  auto it = resources_.find({LowerCase(type), LowerCase(name)});
   if (it == resources_.end()) return false;
   data = it->second.data();
   size = static_cast<uint32_t>(it->second.size());
@@ -147,11 +145,11 @@ bool SimResources::Find(const std::string& type, const std::string& name, const 
 }
 
 void SimResources::Set(const std::string& type, const std::string& name, std::string bytes) {
-  resources_[{Lower(type), Lower(name)}] = std::move(bytes);
+  resources_[{LowerCase(type), LowerCase(name)}] = std::move(bytes);
 }
 
 void SimResources::Remove(const std::string& type, const std::string& name) {
-  resources_.erase({Lower(type), Lower(name)});
+  resources_.erase({LowerCase(type), LowerCase(name)});
 }
 
 }  // namespace nimbrel::platform
