@@ -24,7 +24,9 @@ TEST(Win32CpuRecords, SizesAreAcceptedAndShortBuffersRefused) {
                  {kSystemPerformanceInformation, kPerformanceInformationSize, true}};
   for (const auto& r : records) {
     EXPECT_EQ(query(r.info_class, buffer, r.size, nullptr), 0) << r.info_class;
-    if (r.short_refused) EXPECT_NE(query(r.info_class, buffer, 8, nullptr), 0) << r.info_class;
+    if (r.short_refused) {
+      EXPECT_NE(query(r.info_class, buffer, 8, nullptr), 0) << r.info_class;
+    }
   }
 }
 
