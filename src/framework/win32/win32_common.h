@@ -86,6 +86,7 @@ class Win32Peer : public ControlPeer {
   explicit Win32Peer(Control& control) : control_(control) {}
   Control& GetControl() const { return control_; }
   virtual HWND Window() const { return nullptr; }
+  uintptr_t WindowHandle() const override { return reinterpret_cast<uintptr_t>(Window()); }
 
  protected:
   // While one lives, the window's notifications are this peer's own echo, not the user's.
