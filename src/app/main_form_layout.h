@@ -174,6 +174,5 @@ inline constexpr int kMemoryBarMin = 10485760;  // 10 MiB: minimum, maximum and 
 inline constexpr int kCpuSliderDesign = 70;
 inline constexpr uint16_t kHotKeyDesign = 0x8000 | 'A';  // Alt+A
 inline constexpr uint32_t kIndicatorsStart = 600;
-inline constexpr uint32_t kAutoOptimizePeriod = 30000;
 
 }  // namespace nimbrel::app::layout
