@@ -95,3 +95,40 @@ def test_tuning_values_are_written_under_the_current_user(start_nimbrel, driver,
     policies = query(r"HKCU\Software\Microsoft\Windows\CurrentVersion\Policies\Explorer")
     assert policies.get("NoInstrumentation") == "0x1", policies
 
+
+
+def test_tray_menu_and_icon_bring_the_window_back_and_exit_saves(start_nimbrel, driver):
+    """The shell's notifications (a right click, a double click, a balloon click) reach the
+    icon as its callback message; the menu is then worked with the keyboard."""
+    launched = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    app = App(driver, launched)
+
+    def shown():
+        return app.rect(MAIN)[1]
+
+    def visible_texts():
+        return [row["text"] for row in app.texts(MAIN).values() if row["visible"] == "1"]
+
+    app.call("minimize", MAIN)
+    assert eventually(shown, lambda v: not v) is False
+    driver.call("tray-notify", launched.pid, "balloon")  # no more balloons, for good
+
+    # "Settings", the last item but one: back on the option page.
+    driver.call("tray-notify", launched.pid, "right")
+    driver.call("send-keys", "-", "up", "up", "enter")
+    assert eventually(shown, lambda v: v), "Settings did not show the window"
+    assert "Start when Windows starts" in eventually(visible_texts, lambda t: "Start when Windows starts" in t)
+
+    # A double click runs the default item, "Show program": the memory page.
+    app.call("minimize", MAIN)
+    assert eventually(shown, lambda v: not v) is False
+    driver.call("tray-notify", launched.pid, "double")
+    assert eventually(shown, lambda v: v), "a double click did not show the window"
+    assert "Optimize now!" in eventually(visible_texts, lambda t: "Optimize now!" in t)
+
+    # "Exit", the last item: the settings are saved and the program ends.
+    driver.call("tray-notify", launched.pid, "right")
+    driver.call("send-keys", "-", "up", "enter")
+    assert launched.wait(30) == 0
+    assert driver.reg_read("HKCU", SETTINGS_KEY, "Show tray warning") == 0
