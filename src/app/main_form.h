@@ -226,11 +226,11 @@ class TMainForm : public fw::Form {
   void ShowWindowNamed(const char* name);
   const std::string& PhysicalMemoryText();
 
-  void LoadSettings();      // the registry into the controls (main_form_settings.cpp)
-  void SaveSettings();      // the controls back into the registry
-  void RegisterHotkey();    // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
-  void ShowStartBalloon();  // "MSG2" balloon on a minimized start
-  void ShowTrayBalloon();
+  void LoadSettings();       // the registry into the controls (main_form_settings.cpp)
+  void SaveSettings();       // the controls back into the registry
+  void RegisterHotkey();     // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
+  void ShowStartBalloon();   // "MSG2" balloon on a minimized start, once the loop runs
+  void ShowTrayBalloon();    // the "MSG2" balloon now
   void ApplySystemTuning();  // the registry tuning values
 
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
