@@ -6,6 +6,7 @@
 
 #include "app/main_form_layout.h"
 #include "app/main_form_skin.h"
+#include "app/system_tuning.h"
 #include "monitor/graph.h"
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
@@ -58,11 +59,6 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 }
 
 }  // namespace
-
-uint32_t IntervalPeriod(int item_index) {
-  constexpr std::array<uint32_t, 7> kPeriods{60000, 300000, 600000, 900000, 1800000, 2700000, 3600000};
-  return item_index >= 0 && item_index < 7 ? kPeriods[static_cast<size_t>(item_index)] : 0;
-}
 
 TMainForm::TMainForm()
     : fw::Form(kMainForm),
@@ -199,7 +195,7 @@ TMainForm::TMainForm()
       HotKeyManager1(this, "HotKeyManager1"),
       Lng1(this, "Lng1"),
       IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
-      AutoOptimize(this, "AutoOptimize", kAutoOptimizePeriod, false),
+      AutoOptimize(this, "AutoOptimize", scheduler::kLowMemoryPeriod, false),
       Timer1(this, "Timer1", 0, false),
       Timer2(this, "Timer2", 0, false),
       monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
@@ -259,6 +255,13 @@ TMainForm::TMainForm()
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
   TrayIcon.SetIconVisible(true);
+
+  const scheduler::ScheduleControls schedule{
+      &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
+      &CheckBox2,     &Label7,        &ComboBox2,    &option4_2, &option4_2_1, &option4_2_2,
+      &option4_2_2_1, &option4_2_2_2, &AutoOptimize, &Timer1,    &Timer2};
+  schedule_ = std::make_unique<scheduler::AutoOptimizer>(
+      schedule, [this] { BitBtn2.Click(); }, SmartCpu);
 
   SyncEngineOptions();
   BindHandlers();
@@ -324,9 +327,26 @@ void TMainForm::BindHandlers() {
   option5.OnClick = Bind(this, &TMainForm::option5Click);
   outComboBox3.OnChange = Bind(this, &TMainForm::outComboBox3Change);
   option3.OnClick = Bind(this, &TMainForm::option3Click);
+  HotKey1.OnChange = Bind(this, &TMainForm::HotKey1Change);
+  TrayIcon.OnMinimizeToTray = Bind(this, &TMainForm::TrayIconMinimizeToTray);
+  TrayIcon.OnBalloonHintClick = Bind(this, &TMainForm::TrayIconBalloonHintClick);
+  HotKeyManager1.OnHotKeyPressed = [this](fw::Component& sender, fw::ShortCut shortcut, int id) {
+    HotKeyManager1HotKeyPressed(sender, shortcut, id);
+  };
+
+  AutoOptimize.OnTimer = Bind(this, &TMainForm::AutoOptimizeTimer);
+  Timer1.OnTimer = Bind(this, &TMainForm::Timer1Timer);
+  Timer2.OnTimer = Bind(this, &TMainForm::Timer2Timer);
+  option4_1.OnClick = Bind(this, &TMainForm::option4_1Click);
+  option4_1_1.OnChange = Bind(this, &TMainForm::option4_1_1Change);
+  CheckBox1.OnClick = Bind(this, &TMainForm::CheckBox1Click);
+  ComboBox1.OnChange = Bind(this, &TMainForm::ComboBox1Change);
+  CheckBox2.OnClick = Bind(this, &TMainForm::CheckBox2Click);
+  ComboBox2.OnChange = Bind(this, &TMainForm::ComboBox2Change);
   option4_2.OnClick = Bind(this, &TMainForm::option4_2Click);
   option4_2_1.OnClick = Bind(this, &TMainForm::option4_2_1Click);
   option4_2_2.OnClick = Bind(this, &TMainForm::option4_2_2Click);
+  option4_2_2_1.OnChange = Bind(this, &TMainForm::option4_2_2_1Change);
 
   IndicatorsTimer.OnTimer = Bind(this, &TMainForm::IndicatorsTimerTimer);
   Edit1.OnKeyPress = Bind(this, &TMainForm::Edit1KeyPress);
@@ -365,11 +385,11 @@ void TMainForm::BindHandlers() {
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
   const optimizer::RunControls controls{&_VStart,       &_FStart,   &_MStart,   &FStart,     &CStart,
                                         &BitBtn1,       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,
-                                        &Fulloptimize1, &CheckBox3, &CheckBox4, &option4_1,  &CheckBox1,
-                                        &AutoOptimize,  &Timer1};
+                                        &Fulloptimize1, &CheckBox3, &CheckBox4};
   run_ =
       std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
                                               [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_->RearmScheduler = [this] { schedule_->RunFinished(); };
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
 }
@@ -408,30 +428,9 @@ void TMainForm::FormCreate() {
   ApplySystemTuning();
 }
 
-void TMainForm::LoadSettings() {
-  // Wired by the settings store work; until then the controls keep their design states.
-}
+void TMainForm::ApplySystemTuning() { app::ApplySystemTuning(platform::Current().registry); }
 
-void TMainForm::SaveSettings() {
-  // Wired by the settings store work.
-}
-
-void TMainForm::RegisterHotkey() {
-  // Wired by the tray and hotkey work.
-}
-
-void TMainForm::ShowStartBalloon() {
-  // Wired by the tray and hotkey work.
-}
-
-void TMainForm::ApplySystemTuning() {
-  // Wired by the system tuning work.
-}
-
-void TMainForm::ApplyTimerPeriods() {
-  if (const uint32_t period = IntervalPeriod(ComboBox1.ItemIndex())) Timer1.SetInterval(period);
-  if (const uint32_t period = IntervalPeriod(ComboBox2.ItemIndex())) Timer2.SetInterval(period);
-}
+void TMainForm::ApplyTimerPeriods() { schedule_->ApplyTimerPeriods(); }
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
@@ -443,19 +442,7 @@ void TMainForm::FormShow(fw::Component&) {
   ApplyTimerPeriods();
 
   // 3. Schedule page.
-  option4_1_1.SetEnabled(option4_1.Checked());
-  option4_1_2.SetEnabled(option4_1.Checked());
-  option4_1_2.SetCaption(monitor::FormatByteSize(option4_1_1.Position(), true));
-  Label4.SetEnabled(CheckBox1.Checked());
-  ComboBox1.SetEnabled(CheckBox1.Checked());
-  Label7.SetEnabled(CheckBox2.Checked());
-  ComboBox2.SetEnabled(CheckBox2.Checked());
-  option4_2_1.SetEnabled(option4_2.Checked());
-  option4_2_2.SetEnabled(option4_2.Checked());
-  const bool custom_cpu = option4_2_2.Checked() && option4_2_2.Enabled();
-  option4_2_2_1.SetEnabled(custom_cpu);
-  option4_2_2_2.SetEnabled(custom_cpu);
-  option4_2_2_2.SetCaption(std::to_string(option4_2_2_1.Position()) + "%");
+  schedule_->ShowPage();
 
   // 4. Optimization page.
   M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
@@ -579,12 +566,31 @@ void TMainForm::SyncEngineOptions() {
 
 void TMainForm::option3Click(fw::Component&) { SyncEngineOptions(); }
 
-// The schedule page's own enable rules and SmartCpu are wired by the scheduler work.
-void TMainForm::option4_2Click(fw::Component&) { SyncEngineOptions(); }
+// ---------------------------------------------------------------- schedule page
 
-void TMainForm::option4_2_1Click(fw::Component&) { SyncEngineOptions(); }
-
-void TMainForm::option4_2_2Click(fw::Component&) { SyncEngineOptions(); }
+void TMainForm::AutoOptimizeTimer(fw::Component&) { schedule_->AutoOptimizeTimer(); }
+void TMainForm::Timer1Timer(fw::Component&) { schedule_->Timer1Timer(); }
+void TMainForm::Timer2Timer(fw::Component&) { schedule_->Timer2Timer(); }
+void TMainForm::option4_1Click(fw::Component&) { schedule_->option4_1Click(); }
+void TMainForm::option4_1_1Change(fw::Component&) { schedule_->option4_1_1Change(); }
+void TMainForm::CheckBox1Click(fw::Component&) { schedule_->CheckBox1Click(); }
+void TMainForm::ComboBox1Change(fw::Component&) { schedule_->ComboBox1Change(); }
+void TMainForm::CheckBox2Click(fw::Component&) { schedule_->CheckBox2Click(); }
+void TMainForm::ComboBox2Change(fw::Component&) { schedule_->ComboBox2Change(); }
+// The CPU options also reach the worker, which reads them from another thread.
+void TMainForm::option4_2Click(fw::Component&) {
+  schedule_->option4_2Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_1Click(fw::Component&) {
+  schedule_->option4_2_1Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_2Click(fw::Component&) {
+  schedule_->option4_2_2Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_2_1Change(fw::Component&) { schedule_->option4_2_2_1Change(); }
 
 // ---------------------------------------------------------------- monitor
 

@@ -174,6 +174,5 @@ inline constexpr std::array<MenuDesign, 16> kTrayMenu{{
 inline constexpr int kCpuSliderDesign = 70;
 inline constexpr uint16_t kHotKeyDesign = fw::kScAlt | 'A';
 inline constexpr uint32_t kIndicatorsStart = 600;
-inline constexpr uint32_t kAutoOptimizePeriod = 30000;
 
 }  // namespace nimbrel::app::layout
