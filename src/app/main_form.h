@@ -15,6 +15,8 @@ namespace nimbrel::optimizer {
 class RunControl;
 class TOWind;
 class TPWind;
+struct RunInputs;
+struct RunView;
 }  // namespace nimbrel::optimizer
 
 namespace nimbrel::app {
@@ -204,6 +206,9 @@ class TMainForm : public fw::Form {
   void ApplyTimerPeriods();
 
  private:
+  // Run control's side of the window: what it reads, and what it shows.
+  optimizer::RunInputs RunInputs() const;
+  void ShowRunView(const optimizer::RunView& view);
   void PaintSkin();
   void BindHandlers();
   void SyncEngineOptions();

@@ -44,7 +44,7 @@ TEST_F(ThreadTest, CompletionRunsOnTheUiThreadAfterEveryStepByAnyPath) {
       completion_thread = std::this_thread::get_id();
       steps_at_completion = seen.size();
     };
-    worker.Start();
+    ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(backend.PumpUntil([&] { return worker.Finished(); })) << "fail=" << fail;
     EXPECT_EQ(completion_thread, std::this_thread::get_id());
     EXPECT_NE(worker.worker_id, std::this_thread::get_id());
@@ -60,7 +60,7 @@ TEST_F(ThreadTest, FreeOnTerminateDeletesAfterTheCompletionHandler) {
   auto* worker = new Worker(3, true, seen, &destroyed);
   worker->SetFreeOnTerminate(true);
   worker->OnTerminate = [&](Thread&) { destroyed_during_handler = destroyed.load(); };
-  worker->Start();
+  ASSERT_TRUE(worker->Start());
   ASSERT_TRUE(backend.PumpUntil([&] { return destroyed.load(); }));
   EXPECT_FALSE(destroyed_during_handler);
   EXPECT_EQ(seen.size(), 3u);

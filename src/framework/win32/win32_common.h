@@ -1,9 +1,9 @@
 #pragma once
 // What the Win32 peers share: the Windows headers, owners of GDI and USER handles, the
 // private messages of the application window, and the fonts.
-#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +33,9 @@ constexpr char kAppClass[] = "NimbrelApplication";
 constexpr char kNameProperty[] = "NimbrelName";
 
 HINSTANCE Instance();
+// The program's icon at `size` pixels (the resource "MAINICON"), shared: never destroyed.
+// The system's application icon when the executable has none.
+HICON ProgramIcon(int size);
 HWND AppWindow();
 COLORREF ToColorRef(Color c);
 
@@ -108,6 +111,7 @@ class Win32Peer : public ControlPeer {
   explicit Win32Peer(Control& control) : control_(control) {}
   Control& GetControl() const { return control_; }
   virtual HWND Window() const { return nullptr; }
+  uintptr_t Handle() const override { return reinterpret_cast<uintptr_t>(Window()); }
 
  protected:
   Control& control_;

@@ -17,8 +17,9 @@ SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
 }
 
-bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
-  executed_.push_back({verb, file, params});
+bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params,
+                       uintptr_t owner) {
+  executed_.push_back({verb, file, params, owner});
   return !fail_execute_;
 }
 

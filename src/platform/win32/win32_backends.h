@@ -99,7 +99,8 @@ class Win32Processes : public Processes {
 
 class Win32Shell : public Shell {
  public:
-  bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool Execute(const std::string& verb, const std::string& file, const std::string& params,
+               uintptr_t owner = 0) override;
   bool ShowProperties(const std::string& file) override;
   bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
   Rect WorkArea() override;
