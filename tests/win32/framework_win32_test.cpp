@@ -1,8 +1,9 @@
 // The framework over real windows: the windows follow the controls' state, and input
 // sent to the real windows comes back through the framework's handlers.
-#include <commctrl.h>
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>

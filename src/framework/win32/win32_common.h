@@ -1,9 +1,9 @@
 #pragma once
 // What the Win32 peers share: the Windows headers, owners of GDI and USER handles, the
 // private messages of the application window, and the fonts.
+#include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstdint>
 #include <memory>

@@ -10,12 +10,12 @@
 //   @Form.Name   the descendant whose "NimbrelName" property names this component
 //   Class#N      the N-th (from 0) descendant of that window class, in Z order
 //   text         the first descendant whose window text is exactly this
+#include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
 #include <shellapi.h>
 #include <tlhelp32.h>
 #include <wincrypt.h>
-#include <windows.h>
 #include <winver.h>
 
 #include <algorithm>
