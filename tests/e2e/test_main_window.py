@@ -3,8 +3,6 @@ import hashlib
 import subprocess
 import time
 
-import pytest
-
 from wine_env import ROOT, artifacts_dir, colours
 
 TITLE = "Nimbrel"
@@ -154,27 +152,25 @@ FILE_ATTRIBUTE_NOT_CONTENT_INDEXED = 0x2000
 
 def test_language_files_with_the_bits_of_ordinary_files_are_listed(start_nimbrel, driver, app_folder):
     """Windows reports "normal", "compressed" or "not content indexed" on ordinary files; a
-    language file with them is listed like any other. Each bit is tried where Wine keeps it."""
+    language file with them is listed like any other. Wine keeps such bits only on some file
+    systems: each file's bits are read back as a directory search reports them, and every file
+    must be listed whatever they are."""
     folder = app_folder.unix / "Language"
     folder.mkdir()
     (folder / "English.lng").write_bytes((ROOT / "src" / "resources" / "english.lng").read_bytes())
-    wanted = {}
+    reported = {}
     for name, bits in (("Normal", FILE_ATTRIBUTE_NORMAL), ("Packed", FILE_ATTRIBUTE_COMPRESSED),
                        ("Unindexed", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)):
         (folder / f"{name}.lng").write_bytes(f"[General]\r\nLanguage={name}\r\nCode=1033\r\n".encode())
-        path = app_folder.win(f"Language/{name}.lng")
-        answer = driver.call("file-attributes", path, f"{bits:x}", check=False)
-        if answer and answer[0][0] == "attributes" and int(answer[0][2], 16) & ~0x3F:
-            wanted[name] = int(answer[0][2], 16)
-    if not wanted:
-        pytest.skip("Wine keeps none of these attribute bits on this file system")
+        answer = driver.call("file-attributes", app_folder.win(f"Language/{name}.lng"), f"{bits:x}", check=False)
+        assert answer and answer[0][0] == "attributes", answer
+        reported[name] = int(answer[0][2], 16)
 
     app = start_nimbrel()
     driver.wait_window(TITLE)
     open_options_page(driver)
     items = [line[3] for line in driver.call("combo-items", MAIN, "@MainForm.outComboBox3") if line[0] == "item"]
-    assert "English" in items, items
-    for name, bits in wanted.items():
-        assert name in items, f"{name}.lng (search reports {bits:#x}) is not listed: {items}"
+    for name in ["English", *reported]:
+        assert name in items, f"{name}.lng (a search reports {reported.get(name, 0):#x}) is not listed: {items}"
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
