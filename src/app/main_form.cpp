@@ -565,7 +565,7 @@ void TMainForm::Image7Click(fw::Component&) {
 }
 
 void TMainForm::Label16Click(fw::Component&) {
-  platform::Current().shell.Execute("open", kHomepage, "", Handle());
+  platform::Current().shell.OpenFor(Handle(), kHomepage);
 }
 
 void TMainForm::Label16MouseEnter(fw::Component&) { SetStyle(Label16, true, true); }

@@ -16,7 +16,7 @@ Backend& CurrentBackend() {
 }
 
 uintptr_t Backend::WindowHandle(const Control& control) {
-  return control.Peer() != nullptr ? control.Peer()->Handle() : 0;
+  return control.Peer() != nullptr ? control.Peer()->WindowHandle() : 0;
 }
 
 bool Backend::StartThread(std::thread& out, std::function<void()> body) {

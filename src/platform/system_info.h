@@ -58,6 +58,8 @@ class Locale {
   // A time rendered with a picture of the same syntax ("H:mm:ss").
   virtual std::string FormatTime(const LocalTime& t, const std::string& picture) = 0;
   virtual LocalTime Now() = 0;
+  // Text in the system's single-byte code page as UTF-8; empty when it cannot be converted.
+  virtual std::string SystemTextToUtf8(const std::string& text) = 0;
 };
 
 class Clock {

@@ -84,7 +84,7 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
   EXPECT_EQ(sim.shell.executed()[0].verb, "open");
   EXPECT_EQ(sim.shell.executed()[0].file, kHomepage);
   EXPECT_NE(main().Handle(), 0u);
-  EXPECT_EQ(sim.shell.executed()[0].owner, main().Handle()) << "owned by the main window";
+  EXPECT_EQ(sim.shell.executed()[0].owner_window, main().Handle()) << "owned by the main window";
 }
 
 TEST_F(MainFormTest, TrayMenuHoldsItsItemsInOrderWithShowProgramAsDefault) {

@@ -17,9 +17,13 @@ SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
 }
 
-bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params,
-                       uintptr_t owner) {
-  executed_.push_back({verb, file, params, owner});
+bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
+  executed_.push_back({verb, file, params});
+  return !fail_execute_;
+}
+
+bool SimShell::OpenFor(uintptr_t owner_window, const std::string& file) {
+  executed_.push_back({"open", file, "", owner_window});
   return !fail_execute_;
 }
 

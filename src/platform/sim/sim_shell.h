@@ -12,7 +12,7 @@ class FileSystem;
 
 struct ShellCall {
   std::string verb, file, params;
-  uintptr_t owner = 0;
+  uintptr_t owner_window = 0;
 };
 
 struct HelpCall {
@@ -26,8 +26,8 @@ class SimShell : public Shell {
  public:
   explicit SimShell(FileSystem& files);
 
-  bool Execute(const std::string& verb, const std::string& file, const std::string& params,
-               uintptr_t owner = 0) override;
+  bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool OpenFor(uintptr_t owner_window, const std::string& file) override;
   bool ShowProperties(const std::string& file) override;
   bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
   Rect WorkArea() override { return work_area_; }

@@ -107,6 +107,8 @@ class SimLocale : public Locale {
   std::string FormatLongTime(const LocalTime& t) override;
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override { return now_; }
+  // The system code page here is Windows-1252; its five unassigned bytes give the empty text.
+  std::string SystemTextToUtf8(const std::string& text) override;
 
   void SetDecimalSeparator(char c) { decimal_ = c; }
   void SetLongTimeFormat(std::string picture) { long_time_format_ = std::move(picture); }

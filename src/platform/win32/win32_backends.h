@@ -34,6 +34,7 @@ class Win32Locale : public Locale {
   std::string FormatLongTime(const LocalTime& t) override;
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override;
+  std::string SystemTextToUtf8(const std::string& text) override;
 };
 
 class Win32Clock : public Clock {
@@ -99,8 +100,8 @@ class Win32Processes : public Processes {
 
 class Win32Shell : public Shell {
  public:
-  bool Execute(const std::string& verb, const std::string& file, const std::string& params,
-               uintptr_t owner = 0) override;
+  bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool OpenFor(uintptr_t owner_window, const std::string& file) override;
   bool ShowProperties(const std::string& file) override;
   bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
   Rect WorkArea() override;

@@ -12,10 +12,15 @@ using HtmlHelpAFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
 const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 }  // namespace
 
-bool Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& params,
-                         uintptr_t owner) {
-  const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner), OrNull(verb), file.c_str(),
-                                       OrNull(params), nullptr, SW_SHOWNORMAL);
+bool Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
+  const HINSTANCE rc =
+      ::ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(params), nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(rc) > 32;
+}
+
+bool Win32Shell::OpenFor(uintptr_t owner_window, const std::string& file) {
+  const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner_window), "open", file.c_str(), nullptr,
+                                       nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
