@@ -383,15 +383,27 @@ void TMainForm::BindHandlers() {
 }
 
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  const optimizer::RunControls controls{&_VStart,       &_FStart,   &_MStart,   &FStart,     &CStart,
-                                        &BitBtn1,       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,
-                                        &Fulloptimize1, &CheckBox3, &CheckBox4};
-  run_ =
-      std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
-                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_ = std::make_unique<optimizer::RunControl>(
+      progress, report, engine_options_, [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_->ReadInputs = [this] { return RunInputs(); };
+  run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
   run_->RearmScheduler = [this] { schedule_->RunFinished(); };
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
+}
+
+optimizer::RunInputs TMainForm::RunInputs() const {
+  return optimizer::RunInputs{.ShowProgress = CheckBox3.Checked(),
+                              .ShowReport = CheckBox4.Checked(),
+                              .CustomAmount = MemoryBar.Position()};
+}
+
+void TMainForm::ShowRunView(const optimizer::RunView& view) {
+  for (fw::Control* c : std::initializer_list<fw::Control*>{&FStart, &CStart, &_VStart, &_FStart, &_MStart,
+                                                            &BitBtn2, &MemoryBar})
+    c->SetEnabled(view.StartControlsEnabled);
+  Fulloptimize1.SetEnabled(view.StartControlsEnabled);
+  BitBtn1.SetEnabled(view.EmptyEnabled);
 }
 
 int32_t TMainForm::OptimizationType() const { return run_ ? run_->OptimizationType : optimization_type_; }
@@ -525,10 +537,13 @@ void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
 void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
 
 void TMainForm::Image7Click(fw::Component&) {
-  platform::Current().shell.ShowHelp(fw::App().HelpFile(), platform::HelpCommand::ShowContents);
+  // The full path: started from the Run key, the current folder is not the program's.
+  platform::Current().shell.ShowHelp(ProgramFolder + fw::App().HelpFile(), platform::HelpCommand::ShowContents);
 }
 
-void TMainForm::Label16Click(fw::Component&) { platform::Current().shell.Execute("open", kHomepage, ""); }
+void TMainForm::Label16Click(fw::Component&) {
+  platform::Current().shell.OpenFor(Handle(), kHomepage);
+}
 
 void TMainForm::Label16MouseEnter(fw::Component&) { SetStyle(Label16, true, true); }
 
@@ -644,27 +659,27 @@ void TMainForm::Edit1Change(fw::Component&) {
 
 // ---------------------------------------------------------------- optimization
 
-void TMainForm::BitBtn1Click(fw::Component&) { run_->BitBtn1Click(); }
-void TMainForm::BitBtn2Click(fw::Component&) { run_->BitBtn2Click(); }
-void TMainForm::_VStartClick(fw::Component&) { run_->_VStartClick(); }
-void TMainForm::_FStartClick(fw::Component&) { run_->_FStartClick(); }
-void TMainForm::_MStartClick(fw::Component&) { run_->_MStartClick(); }
-void TMainForm::FStartClick(fw::Component&) { run_->FStartClick(); }
-void TMainForm::CStartClick(fw::Component&) { run_->CStartClick(); }
-// Loading the settings moves the slider before run control exists; FormShow then writes the label.
+void TMainForm::BitBtn1Click(fw::Component&) { CliUsed.SetCaption(run_->EmptyClipboard()); }
+void TMainForm::BitBtn2Click(fw::Component&) { run_->OptimizeNow(); }
+void TMainForm::_VStartClick(fw::Component&) { run_->StartLevel(optimizer::kVeryFast); }
+void TMainForm::_FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFast); }
+void TMainForm::_MStartClick(fw::Component&) { run_->StartLevel(optimizer::kMedium); }
+void TMainForm::FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFull); }
+void TMainForm::CStartClick(fw::Component&) { run_->StartLevel(optimizer::kCustom); }
 void TMainForm::MemoryBarChange(fw::Component&) {
-  if (run_) run_->MemoryBarChange();
+  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
 }
-void TMainForm::RadioButton1Click(fw::Component&) { run_->RadioButton1Click(); }
-void TMainForm::RadioButton2Click(fw::Component&) { run_->RadioButton2Click(); }
-void TMainForm::RadioButton3Click(fw::Component&) { run_->RadioButton3Click(); }
-void TMainForm::RadioButton4Click(fw::Component&) { run_->RadioButton4Click(); }
-void TMainForm::RadioButton5Click(fw::Component&) { run_->RadioButton5Click(); }
-void TMainForm::Optimizenow1Click(fw::Component&) { run_->Optimizenow1Click(); }
-void TMainForm::Veryfastoptimization1Click(fw::Component&) { run_->Veryfastoptimization1Click(); }
-void TMainForm::Fastoptimization1Click(fw::Component&) { run_->Fastoptimization1Click(); }
-void TMainForm::Mediumoptimization1Click(fw::Component&) { run_->Mediumoptimization1Click(); }
-void TMainForm::Fulloptimize1Click(fw::Component&) { run_->Fulloptimize1Click(); }
-void TMainForm::Customoptimization1Click(fw::Component&) { run_->Customoptimization1Click(); }
+void TMainForm::RadioButton1Click(fw::Component&) { SetOptimizationType(optimizer::kVeryFast); }
+void TMainForm::RadioButton2Click(fw::Component&) { SetOptimizationType(optimizer::kFast); }
+void TMainForm::RadioButton3Click(fw::Component&) { SetOptimizationType(optimizer::kMedium); }
+void TMainForm::RadioButton4Click(fw::Component&) { SetOptimizationType(optimizer::kFull); }
+void TMainForm::RadioButton5Click(fw::Component&) { SetOptimizationType(optimizer::kCustom); }
+// The tray items invoke their button's click action, which runs even while it is disabled.
+void TMainForm::Optimizenow1Click(fw::Component&) { BitBtn2.Click(); }
+void TMainForm::Veryfastoptimization1Click(fw::Component&) { _VStart.Click(); }
+void TMainForm::Fastoptimization1Click(fw::Component&) { _FStart.Click(); }
+void TMainForm::Mediumoptimization1Click(fw::Component&) { _MStart.Click(); }
+void TMainForm::Fulloptimize1Click(fw::Component&) { FStart.Click(); }
+void TMainForm::Customoptimization1Click(fw::Component&) { CStart.Click(); }
 
 }  // namespace nimbrel::app

@@ -16,6 +16,8 @@ namespace nimbrel::optimizer {
 class RunControl;
 class TOWind;
 class TPWind;
+struct RunInputs;
+struct RunView;
 }  // namespace nimbrel::optimizer
 
 namespace nimbrel::app {
@@ -218,6 +220,9 @@ class TMainForm : public fw::Form {
   void ApplyTimerPeriods();
 
  private:
+  // Run control's side of the window: what it reads, and what it shows.
+  optimizer::RunInputs RunInputs() const;
+  void ShowRunView(const optimizer::RunView& view);
   void PaintSkin();
   void BindHandlers();
   void SyncEngineOptions();

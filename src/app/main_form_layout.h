@@ -8,6 +8,7 @@
 #include "framework/control.h"
 #include "framework/form.h"
 #include "framework/shortcut.h"
+#include "resources/version.h"
 
 namespace nimbrel::app::layout {
 
@@ -55,7 +56,7 @@ inline constexpr Layout Label13{"Label13", {8, 394, 81, 13}, "Startup"};
 inline constexpr Layout Label14{"Label14", {0, 360, 98, 26}};
 inline constexpr Layout Label15{"Label15", {0, 388, 98, 26}};
 inline constexpr Layout Image7{"Image7", {34, 426, 24, 24}};
-inline constexpr Layout Label1{"Label1", {304, 48, 54, 12}, "version 1.30"};
+inline constexpr Layout Label1{"Label1", {304, 48, 54, 12}, "version " NIMBREL_VERSION};
 
 inline constexpr Layout PageZone{"PageZone", {103, 65, 257, 395}};
 inline constexpr std::array<std::string_view, 5> kPageNames{"MemoryInfo", "Defragment", "Schedule", "Options",
@@ -144,7 +145,7 @@ inline constexpr Layout Label2{"Label2", {104, 344, 80, 13}, "seconds."};
 // Page "About"
 inline constexpr Layout Image6{"Image6", {49, 11, 150, 172}};
 inline constexpr Layout Label6{"Label6", {16, 184, 225, 20}, "Nimbrel"};
-inline constexpr Layout Label8{"Label8", {17, 208, 225, 14}, "Version 1.30"};
+inline constexpr Layout Label8{"Label8", {17, 208, 225, 14}, "Version " NIMBREL_VERSION};
 inline constexpr Layout Label16{"Label16", {16, 288, 120, 13}, "Visit homepage"};
 
 // Tray menu, in menu order; "-" is a separator.

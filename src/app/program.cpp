@@ -1,6 +1,7 @@
 // nimbrel.exe's life: the real platform and window system, program start, message loop.
 #include "app/program.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace nimbrel::app {
 int RunProgram(int argc, char** argv) {
   platform::InstallSystemPlatform();
   fw::InstallWin32Backend();
-  fw::Application app;
+  auto app = std::make_unique<fw::Application>();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);  // the program's own name is not an argument
-  StartProgram(app, args);
-  app.Run();
+  ProgramWindows windows = StartProgram(*app, args);
+  app->Run();
+  // A worker that would not end still points into the windows: leave them to the process's end.
+  if (!EndRun(windows)) static_cast<void>(app.release());
   return 0;
 }
 

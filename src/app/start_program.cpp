@@ -3,8 +3,9 @@
 #include "app/main_form.h"
 #include "framework/application.h"
 #include "language/bootstrap.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
+#include "optimizer/run_control.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
 
@@ -12,6 +13,11 @@ namespace nimbrel::app {
 
 void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+}
+
+bool EndRun(ProgramWindows& windows) {
+  optimizer::RunControl* run = windows.MainForm.GetRunControl();
+  return run == nullptr || run->EndRun(kEndRunTimeoutMs);
 }
 
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {

@@ -1,6 +1,7 @@
 #pragma once
 // Program start up to the message loop, on whatever platform and framework backend are
 // installed: the native tests run it headless, nimbrel.exe on the real ones.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct ProgramWindows {
 // language file chosen and applied, and the "/start" switch. `args` are the command
 // line's arguments after the program name. The caller then runs app.Run().
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args);
+
+// After the message loop, before the windows are destroyed: a run still going is aborted,
+// and its worker, which hands each bar position to this thread, gets messages handled
+// until it has released its memory and ended (at most kEndRunTimeoutMs). False when it
+// has not ended; the windows must then outlive the process.
+inline constexpr uint32_t kEndRunTimeoutMs = 10000;
+bool EndRun(ProgramWindows& windows);
 
 // Start step 6: the first argument exactly "/start" (letter case counts) with "Optimize
 // on Windows start after" ticked switches the Windows-start timer on; nothing else does.

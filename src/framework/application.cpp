@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "framework/backend.h"
 #include "framework/form.h"
@@ -54,6 +55,19 @@ void Application::Terminate() {
 }
 
 void Application::ProcessMessages() { CurrentBackend().ProcessMessages(); }
+
+bool Application::ProcessMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  for (;;) {
+    ProcessMessages();
+    if (done()) return true;
+    const Clock::time_point now = Clock::now();
+    if (now >= deadline) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
+    CurrentBackend().WaitForMessages(static_cast<uint32_t>(std::min<int64_t>(left + 1, 50)));
+  }
+}
 
 void Application::Minimize() {
   for (TrayIcon* icon : tray_icons_)

@@ -1,6 +1,8 @@
 #pragma once
 // The program's application object: its owned components are the forms in creation
 // order (the translator walks Components()).
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -42,6 +44,9 @@ class Application : public Component {
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
+  // Handles messages, sleeping between them, until `done` or `timeout_ms` of real time
+  // has passed; returns done(). Workers blocked in a hand-over go on meanwhile.
+  bool ProcessMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms);
 
   // Minimizing the application (main form's minimize box, taskbar): a tray icon with
   // MinimizeToTray takes it over; otherwise the main form minimizes.

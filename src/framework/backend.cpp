@@ -1,6 +1,9 @@
 #include "framework/backend.h"
 
 #include <cassert>
+#include <system_error>
+
+#include "framework/control.h"
 
 namespace nimbrel::fw {
 namespace {
@@ -10,6 +13,20 @@ std::unique_ptr<Backend> g_backend;
 Backend& CurrentBackend() {
   assert(g_backend != nullptr && "no framework backend installed");
   return *g_backend;
+}
+
+uintptr_t Backend::WindowHandle(const Control& control) {
+  return control.Peer() != nullptr ? control.Peer()->WindowHandle() : 0;
+}
+
+bool Backend::StartThread(std::thread& out, std::function<void()> body) {
+  // The one failure std::thread reports by throwing: no thread to be had.
+  try {
+    out = std::thread(std::move(body));
+  } catch (const std::system_error&) {
+    return false;
+  }
+  return true;
 }
 
 bool HasBackend() { return g_backend != nullptr; }

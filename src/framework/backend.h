@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace nimbrel::fw {
 
@@ -66,6 +67,14 @@ class Backend {
 
   // Handles what is pending (posted closures, window messages) and returns.
   virtual void ProcessMessages() = 0;
+  // UI thread: sleeps until something may be pending (a posted or sent closure, a window
+  // message) or the timeout passes. May return early; callers check their own condition.
+  virtual void WaitForMessages(uint32_t timeout_ms) = 0;
+  // The handle a system call names this control's window by (owner of a shell call):
+  // its peer's, 0 when it has none.
+  virtual uintptr_t WindowHandle(const Control& control);
+  // Starts `body` on a new thread held in `out`; false when the system refuses one.
+  virtual bool StartThread(std::thread& out, std::function<void()> body);
   // The message loop: returns when app.Terminated() (after Quit()).
   virtual void Run(Application& app) = 0;
   // Wakes the loop after Application::Terminate.

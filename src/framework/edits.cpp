@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "framework/shortcut.h"
 
@@ -91,8 +92,21 @@ void Edit::ReplaceSelection(const std::string& with) {
   if (OnChange) OnChange(*this);
 }
 
+namespace {
+
+// Keys whose key-down Windows follows with a character message: Backspace, Tab, Enter,
+// Escape, Space, digits, letters, the number pad's and the punctuation keys.
+bool KeyTypesACharacter(uint16_t vk) {
+  return vk == kVkBack || vk == 0x09 || vk == 0x0D || vk == 0x1B || vk == 0x20 ||
+         (vk >= 0x30 && vk <= 0x39) || (vk >= 0x41 && vk <= 0x5A) || (vk >= 0x60 && vk <= 0x6F) ||
+         (vk >= 0xBA && vk <= 0xE2);
+}
+
+}  // namespace
+
 bool Edit::UserKeyPress(char key) {
   if (!EffectivelyEnabled()) return false;
+  if (std::exchange(drop_next_char_, false)) return true;
   if (OnKeyPress) OnKeyPress(*this, key);
   if (key == 0) return true;
   if (key == static_cast<char>(kVkBack)) {
@@ -111,9 +125,14 @@ bool Edit::UserKeyPress(char key) {
 }
 
 bool Edit::UserKeyDown(uint16_t key, uint8_t shift) {
+  drop_next_char_ = false;
   if (!EffectivelyEnabled()) return false;
+  const uint16_t pressed = key;
   if (OnKeyDown) OnKeyDown(*this, key, shift);
-  if (key == 0) return true;
+  if (key == 0) {
+    drop_next_char_ = KeyTypesACharacter(pressed);  // Delete, arrows...: nothing follows to drop
+    return true;
+  }
   if (key == kVkDelete) {
     if (sel_length_ == 0 && sel_start_ < static_cast<int>(text_.size())) sel_length_ = 1;
     ReplaceSelection({});

@@ -58,7 +58,10 @@ class Edit : public Control {
   // WM_CHAR); false for other control characters (Ctrl+V...), which the window keeps.
   bool UserKeyPress(char key);
   // A key went down: OnKeyDown may consume it (0); Delete (0x2E) deletes the selection
-  // or the character after the caret. Returns true when handled here.
+  // or the character after the caret. Returns true when handled here. Windows queues the
+  // key's character (Backspace's 8, a digit...) before the key-down is handled, so the
+  // character that follows a consumed key that types one is dropped: a handled key must
+  // not also type.
   bool UserKeyDown(uint16_t key, uint8_t shift = 0);
   // Types each character through UserKeyPress.
   void UserType(std::string_view text);
@@ -71,6 +74,7 @@ class Edit : public Control {
   void ReplaceSelection(const std::string& with);
   std::string text_;
   int sel_start_ = 0, sel_length_ = 0;
+  bool drop_next_char_ = false;  // the last key-down was consumed by OnKeyDown
 };
 
 // Arrows beside an edit. Writing the position (program or arrows) writes its decimal

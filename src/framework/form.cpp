@@ -1,6 +1,7 @@
 #include "framework/form.h"
 
 #include "framework/application.h"
+#include "framework/backend.h"
 
 namespace nimbrel::fw {
 
@@ -90,6 +91,8 @@ void Form::SetVisible(bool visible) {
     Hide();
   }
 }
+
+uintptr_t Form::Handle() const { return CurrentBackend().WindowHandle(*this); }
 
 void Form::Close() {
   bool can_close = true;

@@ -54,6 +54,8 @@ class Form : public WinControl {
   // OnCloseQuery may refuse; then OnClose; then the main form terminates the
   // application and any other form hides. Also on a hidden form, as the platform does.
   void Close();
+  // The window's handle for system calls made on its behalf (0 before it has a window).
+  uintptr_t Handle() const;
 
   std::function<void(Component& sender)> OnShow;
   std::function<void(Component& sender)> OnHide;

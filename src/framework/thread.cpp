@@ -26,11 +26,12 @@ Thread::~Thread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void Thread::Start() {
+bool Thread::Start() {
   const bool free = free_on_terminate_;
-  thread_ = std::thread(&Thread::Body, this);
+  if (!CurrentBackend().StartThread(thread_, [this] { Body(this); })) return false;
   // A self-deleting thread is never joined: it is deleted on the UI thread.
   if (free) thread_.detach();
+  return true;
 }
 
 void Thread::Synchronize(std::function<void()> fn) { CurrentBackend().Send(std::move(fn)); }

@@ -19,9 +19,10 @@ class Thread {
   Thread(const Thread&) = delete;
   Thread& operator=(const Thread&) = delete;
 
-  // Starts the thread; the derived constructor calls it last, after OnTerminate and
-  // FreeOnTerminate are set.
-  void Start();
+  // Starts the thread once OnTerminate and FreeOnTerminate are set. False when the
+  // system gives no thread: nothing runs then, OnTerminate included, and a FreeOnTerminate
+  // object stays the caller's to delete.
+  [[nodiscard]] bool Start();
   bool FreeOnTerminate() const { return free_on_terminate_; }
   void SetFreeOnTerminate(bool on) { free_on_terminate_ = on; }
   std::function<void(Thread& sender)> OnTerminate;

@@ -131,10 +131,11 @@ std::string TLanguage::ReadMessage(std::string_view key) const {
 
 void TLanguage::ListLanguages(std::vector<std::string>& list) const {
   list.clear();
-  // Entries with attribute bits beyond read-only..archive (temporary, compressed, ...) are passed over.
-  constexpr uint32_t kListedAttributes = 0x3F;
+  // Only folders are passed over: Windows sets other bits on ordinary files ("normal" on a
+  // file with no other attribute, "compressed", "not content indexed"), and a file with
+  // them is as readable as any.
   for (const platform::FindData& entry : platform::Current().files.FindFiles(path_ + "*.lng")) {
-    if ((entry.attributes & ~kListedAttributes) != 0) continue;
+    if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
     list.push_back(LoadProfile(path_ + entry.name).ReadString("General", "Language"));
   }
 }

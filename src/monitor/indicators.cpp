@@ -50,9 +50,15 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
   }
   double load = 0;
   if (!ComputeCpuLoad(previous_, counters, load)) {
-    result.Stop = TickStop::CpuLoad;
-    return result;
+    // Windows moves its system time in 10-16 ms steps, so the first tick, right after
+    // the creation's reading, often finds no time passed. A start must still show its
+    // figures: that tick counts as one without an earlier reading.
+    if (figures_shown_ || !ComputeCpuLoad(CpuCounters{}, counters, load)) {
+      result.Stop = TickStop::CpuLoad;
+      return result;
+    }
   }
+  figures_shown_ = true;
 
   histories_.RamHistory[kNewest] = ClampRow(RamRow(status.dwMemoryLoad));
   result.Ram = Figures(status.dwMemoryLoad, status.dwTotalPhys, status.dwAvailPhys);

@@ -65,7 +65,8 @@ class IndicatorsModel {
   void RememberCpuCounters(const CpuCounters& counters) { previous_ = counters; }
 
   // One tick. `physical_memory_text` is the current "MSG1" text for the tray hint;
-  // `scope` is the graph's picture, repainted when the tick gets that far.
+  // `scope` is the graph's picture, repainted when the tick gets that far. The first
+  // tick after Start shows the figures even when no time has passed since it.
   TickResult Tick(std::string_view physical_memory_text, fw::Bitmap& scope);
 
   const Histories& GetHistories() const { return histories_; }
@@ -77,6 +78,7 @@ class IndicatorsModel {
   MonitorState& state_;
   Histories histories_;
   CpuCounters previous_;
+  bool figures_shown_ = false;  // a tick got past the CPU load since Start
 };
 
 }  // namespace nimbrel::monitor

@@ -18,6 +18,11 @@ inline constexpr int32_t kMemoryBarMin = 10485760;  // 10 MiB
 // three quarters or all of `total`, rounded half to even. -1 for an unknown level.
 int64_t LevelAmount(int32_t type, uint64_t total, int64_t custom_position);
 
+// The report's "Memory freed up": a negative amount (less available after the run) as a
+// minus sign and the magnitude in whole units, "-262 MB", so a narrow label that cuts
+// the text still reads as a loss.
+std::string FreedText(int64_t freed);
+
 // Whole megabytes of an amount, rounded toward zero; 0 for negative amounts.
 int32_t AmountToMegabytes(int64_t amount);
 

@@ -9,9 +9,10 @@
 namespace nimbrel::optimizer {
 namespace {
 
-// Layout of the window, client area 290 x 70.
+// Layout of the window, client area 290 x 70. The title is the window's own name, which
+// no language file changes; what the user reads is Label1.
 constexpr fw::FormDesign kDesign{.name = "PWind",
-                                 .caption = "Nimbrel",
+                                 .caption = "PWind",
                                  .client_width = 290,
                                  .client_height = 70,
                                  .borderless = true,
@@ -96,13 +97,23 @@ void TPWind::Timer1Timer(fw::Component&) {
 }
 
 void TPWind::FAbortClick(fw::Component&) {
+  Timer1.SetEnabled(false);  // a close held back from the last run must not fire into the next one
+  if (OnAbortRun && OnAbortRun()) return;
   SetCloseAllowed(true);
-  if (WorkerAlive && OnAbortRun) OnAbortRun();
   Close();
 }
 
+void TPWind::Dismiss() {
+  Timer1.SetEnabled(false);
+  Timer2.SetEnabled(false);  // no slide to finish: nothing waits for the window any more
+  SetCloseAllowed(true);
+  dismissing_ = true;
+  if (Visible()) Close();
+  dismissing_ = false;
+}
+
 void TPWind::FormClose(fw::Component&) {
-  if (ReportWanted && ReportWanted() && !WorkerAlive) report_.Show();
+  if (!dismissing_ && ReportWanted && ReportWanted() && !WorkerAlive) report_.Show();
 }
 
 void TPWind::ResumeForRun() {

@@ -29,8 +29,10 @@ class TPWind : public fw::Form {
   fw::Timer Timer2;  // slide step
 
   // What run control plugs in; each may stay empty.
-  std::function<void()> OnInPlace;                               // sets ProgressWindowReady
-  std::function<void()> OnAbortRun;                              // aborts the current worker
+  std::function<void()> OnInPlace;  // sets ProgressWindowReady
+  // The abort button: aborts the current worker, or withdraws a request that waits for
+  // the window. True when it withdrew one; it has then closed the window itself (Dismiss).
+  std::function<bool()> OnAbortRun;
   std::function<bool()> ReportWanted;                            // "Show optimization report"
   std::function<std::string(std::string_view key)> ReadMessage;  // language messages
 
@@ -41,6 +43,9 @@ class TPWind : public fw::Form {
   // A new run while the window is still on screen from the last one: FormShow will not
   // run again, so take the window back into service where it stands and report it in place.
   void ResumeForRun();
+
+  // Closes at once and shows no report: a request that ended before its run began.
+  void Dismiss();
 
   void FormShow(fw::Component& sender);
   void Timer2Timer(fw::Component& sender);
@@ -53,6 +58,7 @@ class TPWind : public fw::Form {
   std::string Message(std::string_view key) const;
   TOWind& report_;
   int32_t stop_left_ = 0;
+  bool dismissing_ = false;
 };
 
 }  // namespace nimbrel::optimizer

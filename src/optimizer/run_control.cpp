@@ -1,10 +1,11 @@
 #include "optimizer/run_control.h"
 
+#include "framework/application.h"
 #include "monitor/monitor_state.h"
 #include "monitor/sampler.h"
-#include "optimizer/worker_thread.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
+#include "optimizer/worker_thread.h"
 #include "platform/platform.h"
 
 namespace nimbrel::optimizer {
@@ -22,27 +23,20 @@ std::string TimeText(const platform::LocalTime& t) { return platform::Current().
 
 }  // namespace
 
-RunControl::RunControl(const RunControls& controls, TPWind& progress, TOWind& report,
-                       const EngineOptions& options, MessageReader read_message)
-    : c_(controls),
-      progress_(progress),
-      report_(report),
-      options_(options),
-      read_message_(std::move(read_message)) {
+RunControl::RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
+                       MessageReader read_message)
+    : progress_(progress), report_(report), options_(options), read_message_(std::move(read_message)) {
   progress_.OnInPlace = [this] { SetProgressWindowReady(); };
-  progress_.OnAbortRun = [this] {
-    if (WorkerAlive && worker_ != nullptr) worker_->Abort();
-  };
-  progress_.ReportWanted = [this] { return c_.CheckBox4->Checked(); };
+  progress_.OnAbortRun = [this] { return AbortRun(); };
+  progress_.ReportWanted = [this] { return Inputs().ShowReport; };
   progress_.ReadMessage = read_message_;
 }
 
 int64_t RunControl::LevelAmount(int32_t type) const {
-  const uint64_t total = TotalPhys != 0 ? TotalPhys : static_cast<uint64_t>(c_.MemoryBar->Max());
-  return optimizer::LevelAmount(type, total, c_.MemoryBar->Position());
+  return optimizer::LevelAmount(type, TotalPhys, Inputs().CustomAmount);
 }
 
-void RunControl::BitBtn2Click() {
+void RunControl::OptimizeNow() {
   if (OptimizationType < kCustom || OptimizationType > kFull) return;
   StartOptimization(LevelAmount(OptimizationType));
 }
@@ -50,7 +44,7 @@ void RunControl::BitBtn2Click() {
 void RunControl::StartOptimization(int64_t amount) {
   // One run at a time: a worker that exists but has not yet set OptimizationRunning,
   // and a request still waiting for its window, count as running too.
-  if (OptimizationRunning || WorkerAlive || request_pending_) return;
+  if (OptimizationRunning || WorkerAlive || request_pending_ || ending_) return;
   progress_window_ready_ = false;
   request_pending_ = true;
   pending_megabytes_ = AmountToMegabytes(amount);
@@ -65,12 +59,12 @@ void RunControl::StartOptimization(int64_t amount) {
   report_.tAft.SetCaption(kUnknown);
   report_.tOpt.SetCaption(kUnknown);
 
-  SetStartControls(false);
+  SetView(false, false);
   progress_.FAbort.SetEnabled(true);
 
   // The worker starts once the window is in place (SetProgressWindowReady), from the
   // message loop, so timers, tray items and the hotkey keep working meanwhile.
-  if (!c_.CheckBox3->Checked()) {
+  if (!Inputs().ShowProgress) {
     SetProgressWindowReady();
   } else if (progress_.Visible()) {
     progress_.ResumeForRun();  // still on screen from the last run: no slide to wait for
@@ -87,63 +81,81 @@ void RunControl::SetProgressWindowReady() {
 void RunControl::StartWorker(int32_t megabytes) {
   request_pending_ = false;
   // The worker deletes itself after OptimizationFinished; WorkerAlive tells when it is gone.
-  worker_ = new TDefragment(progress_.IProgress, megabytes, options_,
-                            [this](fw::Thread& sender) { OptimizationFinished(sender); });
+  worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_,
+                                [this](fw::Thread& sender) { OptimizationFinished(sender); });
+  if (worker_ == nullptr) WithdrawRequest();  // no thread to be had: as if never asked
 }
 
 void RunControl::OptimizationFinished(fw::Thread&) {
   const uint64_t available_after = AvailablePhys();
+  const RunInputs in = Inputs();
   if (RearmScheduler) RearmScheduler();
-  c_.FStart->SetEnabled(true);
-  c_.CStart->SetEnabled(true);
 
   const platform::LocalTime stop_time = WholeSeconds(platform::Current().locale.Now(), 1);
   report_.mAft.SetCaption(monitor::FormatByteSize(static_cast<int64_t>(available_after), true));
   report_.tAft.SetCaption(TimeText(stop_time));
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
-  report_.mFre.SetCaption(monitor::FormatByteSize(freed, true));
+  report_.mFre.SetCaption(FreedText(freed));
   platform::Locale& locale = platform::Current().locale;
   report_.tOpt.SetCaption(locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
 
-  c_.MemoryBar->SetEnabled(true);
   progress_.FAbort.SetEnabled(true);
-  c_.Fulloptimize1->SetEnabled(true);
   OptimizationRunning = false;
-  c_.BitBtn1->SetEnabled(!monitor::State().ClipboardEmpty);
-  for (fw::Button* b : {c_.BitBtn2, c_._VStart, c_._FStart, c_._MStart}) b->SetEnabled(true);
+  SetView(true, !monitor::State().ClipboardEmpty);
 
   report_.Hide();
   progress_.State.SetCaption(read_message_ ? read_message_("MSG3") : std::string());
   WorkerAlive = false;
   worker_ = nullptr;
 
+  if (ending_) return;  // the program is closing: no window opens now
   if (progress_.Visible()) {
     progress_.Close();  // held back a second; the window then shows the report itself
-  } else if (c_.CheckBox4->Checked()) {
+  } else if (in.ShowReport) {
     report_.Show();
   }
 }
 
-void RunControl::SetStartControls(bool enabled) {
-  for (fw::Button* b : {c_.FStart, c_.CStart, c_._VStart, c_._FStart, c_._MStart, c_.BitBtn1, c_.BitBtn2})
-    b->SetEnabled(enabled);
-  c_.Fulloptimize1->SetEnabled(enabled);
-  c_.MemoryBar->SetEnabled(enabled);
+bool RunControl::AbortRun() {
+  if (WorkerAlive && worker_ != nullptr) {
+    worker_->Abort();
+    return false;
+  }
+  if (!request_pending_) return false;  // the second after a run: the window only closes
+  WithdrawRequest();
+  return true;
 }
 
-void RunControl::BitBtn1Click() {
+void RunControl::WithdrawRequest() {
+  request_pending_ = false;
+  progress_window_ready_ = false;
+  SetView(true, !monitor::State().ClipboardEmpty);
+  progress_.Dismiss();
+}
+
+bool RunControl::EndRun(uint32_t timeout_ms) {
+  ending_ = true;
+  if (request_pending_) WithdrawRequest();
+  if (WorkerAlive && worker_ != nullptr) worker_->Abort();
+  // The worker hands every bar position over synchronously, so it can only finish while
+  // this thread keeps handling messages.
+  return fw::App().ProcessMessagesUntil([] { return !WorkerAlive; }, timeout_ms);
+}
+
+std::string RunControl::EmptyClipboard() {
   platform::Clipboard& clipboard = platform::Current().clipboard;
   if (clipboard.Open()) {  // held by another program: nothing to report
     clipboard.Empty();
     clipboard.Close();
   }
   monitor::State().ClipboardEmpty = true;
-  c_.BitBtn1->SetEnabled(false);
-  c_.CliUsed->SetCaption(monitor::FormatByteSize(0, false));
+  SetView(view_.StartControlsEnabled, false);
+  return monitor::FormatByteSize(0, false);
 }
 
-void RunControl::MemoryBarChange() {
-  c_.M2Optimize->SetCaption(monitor::FormatByteSize(c_.MemoryBar->Position(), true));
+void RunControl::SetView(bool start_controls, bool empty) {
+  view_ = RunView{start_controls, empty};
+  if (OnViewChanged) OnViewChanged(view_);
 }
 
 }  // namespace nimbrel::optimizer

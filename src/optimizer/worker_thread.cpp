@@ -1,16 +1,25 @@
 #include "optimizer/worker_thread.h"
 
+#include <memory>
+
 #include "framework/track_bar.h"
 
 namespace nimbrel::optimizer {
 
-TDefragment::TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
-                         std::function<void(fw::Thread&)> on_terminate)
-    : BlockCount(block_count), Progress(&progress), options_(options) {
-  SetFreeOnTerminate(true);
-  OnTerminate = std::move(on_terminate);
+TDefragment::TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options)
+    : BlockCount(block_count), Progress(&progress), options_(options) {}
+
+TDefragment* TDefragment::Launch(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
+                                 std::function<void(fw::Thread&)> on_terminate) {
+  std::unique_ptr<TDefragment> worker(new TDefragment(progress, block_count, options));
+  worker->SetFreeOnTerminate(true);
+  worker->OnTerminate = std::move(on_terminate);
   WorkerAlive = true;
-  Start();
+  if (!worker->Start()) {
+    WorkerAlive = false;
+    return nullptr;
+  }
+  return worker.release();  // from here on it deletes itself after OnTerminate
 }
 
 void TDefragment::Execute() {

@@ -16,10 +16,11 @@ namespace nimbrel::optimizer {
 
 class TDefragment : public fw::Thread {
  public:
-  // Stores the bar and the count, sets WorkerAlive and starts at once. `on_terminate`
-  // is attached before the thread can run; the object deletes itself after it.
-  TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
-              std::function<void(fw::Thread&)> on_terminate);
+  // Sets WorkerAlive and starts a worker for `block_count` blocks with `on_terminate`
+  // attached; the object deletes itself after it. Null, with WorkerAlive cleared again,
+  // when the system gives no thread.
+  static TDefragment* Launch(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
+                             std::function<void(fw::Thread&)> on_terminate);
 
   // UI thread: the run stops once the block in progress is done.
   void Abort() { Aborted.store(true); }
@@ -28,6 +29,8 @@ class TDefragment : public fw::Thread {
   void Execute() override;
 
  private:
+  TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options);
+
   std::atomic<bool> Aborted{false};
   int32_t BlockCount;
   fw::ProgressBar* Progress;  // not owned; moved only on the UI thread

@@ -16,6 +16,8 @@ enum : uint32_t {
   kAttrArchive = 0x20,
   kAttrNormal = 0x80,
   kAttrTemporary = 0x100,
+  kAttrCompressed = 0x800,
+  kAttrNotContentIndexed = 0x2000,
 };
 
 struct FindData {

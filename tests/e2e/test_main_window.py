@@ -102,3 +102,75 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
 
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
+
+
+MAIN = "@MainForm"
+OPTIONS_PAGE = (50, 184)
+
+
+def open_options_page(driver):
+    driver.call("mouse-move", MAIN, *OPTIONS_PAGE)
+    time.sleep(0.3)
+    driver.call("mouse-click", MAIN, *OPTIONS_PAGE)
+    wait_for_text(driver, "Start when Windows starts", timeout=5)
+
+
+def edit1_text(driver):
+    rows = [line for line in driver.call("texts", MAIN) if line[0] == "child" and line[-1] == "MainForm.Edit1"]
+    assert rows, "no refresh-interval box"
+    return rows[0][7]
+
+
+def test_backspace_on_the_last_digit_of_the_refresh_interval_leaves_0(start_nimbrel, driver):
+    """Real keystrokes: Windows queues Backspace's character before the key-down is handled;
+    the handled key must not delete the "0" it just wrote."""
+    app = start_nimbrel()
+    driver.wait_window(TITLE)
+    open_options_page(driver)
+    driver.call("click", MAIN, "@MainForm.Edit1")  # focus, caret where the click lands
+    steps = [
+        (["end", "back"], "0"),             # "0" alone: stays "0"
+        (["text:5"], "05"),
+        (["home", "delete"], "5"),          # two characters: an ordinary delete
+        (["end", "back"], "0"),             # "5" alone: becomes "0", not empty
+        (["text:7", "home", "delete", "end", "back"], "0"),
+    ]
+    for keys, expected in steps:
+        driver.call("send-keys", MAIN, *keys)
+        deadline = time.time() + 5
+        while edit1_text(driver) != expected and time.time() < deadline:
+            time.sleep(0.2)
+        assert edit1_text(driver) == expected, f"after {keys}"
+    driver.call("post-close", TITLE)
+    assert app.wait(30) == 0
+
+
+FILE_ATTRIBUTE_NORMAL = 0x80
+FILE_ATTRIBUTE_COMPRESSED = 0x800
+FILE_ATTRIBUTE_NOT_CONTENT_INDEXED = 0x2000
+
+
+def test_language_files_with_the_bits_of_ordinary_files_are_listed(start_nimbrel, driver, app_folder):
+    """Windows reports "normal", "compressed" or "not content indexed" on ordinary files; a
+    language file with them is listed like any other. Wine keeps such bits only on some file
+    systems: each file's bits are read back as a directory search reports them, and every file
+    must be listed whatever they are."""
+    folder = app_folder.unix / "Language"
+    folder.mkdir()
+    (folder / "English.lng").write_bytes((ROOT / "src" / "resources" / "english.lng").read_bytes())
+    reported = {}
+    for name, bits in (("Normal", FILE_ATTRIBUTE_NORMAL), ("Packed", FILE_ATTRIBUTE_COMPRESSED),
+                       ("Unindexed", FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)):
+        (folder / f"{name}.lng").write_bytes(f"[General]\r\nLanguage={name}\r\nCode=1033\r\n".encode())
+        answer = driver.call("file-attributes", app_folder.win(f"Language/{name}.lng"), f"{bits:x}", check=False)
+        assert answer and answer[0][0] == "attributes", answer
+        reported[name] = int(answer[0][2], 16)
+
+    app = start_nimbrel()
+    driver.wait_window(TITLE)
+    open_options_page(driver)
+    items = [line[3] for line in driver.call("combo-items", MAIN, "@MainForm.outComboBox3") if line[0] == "item"]
+    for name in ["English", *reported]:
+        assert name in items, f"{name}.lng (a search reports {reported.get(name, 0):#x}) is not listed: {items}"
+    driver.call("post-close", TITLE)
+    assert app.wait(30) == 0

@@ -1,5 +1,6 @@
 """nimbrel.exe under Wine, driven from outside as a user would, from a first start."""
 import hashlib
+import shutil
 
 import pytest
 
@@ -82,3 +83,17 @@ def test_processes_entry_opens_the_process_manager_listing_itself(start_nimbrel,
     assert lists_itself(rows), rows
     wine.screenshot("process-manager")
     driver.call("post-close", "Process manager")
+
+
+def test_the_executable_carries_its_icon_and_version(nimbrel, driver, app_folder):
+    """What Explorer shows of nimbrel.exe: the program icon in several sizes and the version
+    block (product "Nimbrel", version 1.30, written once in the build)."""
+    shutil.copy2(nimbrel, app_folder.unix / "nimbrel.exe")
+    lines = driver.call("exe-resources", app_folder.win("nimbrel.exe"), "MAINICON")
+    sizes = {line[2] for line in lines if line[0] == "icon"}
+    assert {"16x16", "32x32", "48x48"} <= sizes, lines
+    version = {line[1]: line[2] for line in lines if line[0] == "version"}
+    assert version.get("ProductName") == "Nimbrel", version
+    assert version.get("ProductVersion") == "1.30", version
+    assert version.get("FileVersion") == "1.30", version
+    assert version.get("Fixed") == "1.30.0.0", version

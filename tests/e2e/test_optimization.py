@@ -18,7 +18,7 @@ import pytest
 from conftest import SETTINGS_KEY
 from wine_env import artifacts_dir, colours, eventually
 
-MAIN = "@MainForm"  # the progress window is titled "Nimbrel" too
+MAIN = "@MainForm"
 PROGRESS = "@PWind"
 REPORT = "@OWind"
 REPORT_TITLE = "Optimization report"
@@ -258,7 +258,9 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     enabled = app.start_controls_enabled()
     assert not any(enabled.values()), f"start controls during a run: {enabled}"
     assert app.texts(PROGRESS)["PWind.State"]["text"] == IN_PROGRESS
-    assert [w[5] for w in app.call("windows", PROGRESS) if w[4] == "1"] == ["Nimbrel"], "progress window's title"
+    # Its title is its own name, which no language file changes; what the user reads is Label1.
+    assert [w[5] for w in app.call("windows", PROGRESS) if w[4] == "1"] == ["PWind"], "progress window's title"
+    assert app.texts(PROGRESS)["PWind.Label1"]["text"] == "Nimbrel"
     app.shot(wine, PROGRESS, "progress-window")
 
     done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 120)
@@ -422,3 +424,49 @@ def test_closing_the_main_window_during_a_run_ends_the_program_cleanly(start_nim
     assert progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 3, 60), progress.lines[-5:]
     app.call("post-close", MAIN)
     assert launched.wait(30) == 0
+
+
+def test_closing_during_an_unpaced_full_run_stops_the_worker_first(start_nimbrel, driver, watches):
+    """Unpaced, the worker hands bar positions over as fast as it can: the close lands while
+    it is blocked in one. The program aborts it and lets it release its memory before the
+    windows go, and ends with exit code 0 (a worker left running into freed windows crashes)."""
+    launched = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    app = App(driver, launched)
+    app.page(OPTIMIZE_PAGE)
+    progress = watches(app, PROGRESS)
+    app.click(MAIN, "MainForm.FStart")
+    moving = progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 2, 60)
+    assert moving, progress.lines[-5:]
+    app.call("post-close", MAIN)
+    assert launched.wait(30) == 0
+    assert int(moving[3]) < 100
+
+
+def test_abort_in_the_second_after_a_run_leaves_the_next_run_its_window(app, watches):
+    """The abort button in the second after a run closes the window at once; the close delay
+    it cut short must not fire into the next run and take that run's window away."""
+    app.pace_runs()  # 11 ms a block: Custom (10 MB) is over at once, a level of 1024 blocks lasts 11 s
+    app.page(OPTIMIZE_PAGE)
+    for _ in range(3):  # the abort has to land within that second
+        progress = watches(app, PROGRESS)
+        app.click(MAIN, "MainForm.CStart")
+        done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 60)
+        assert done, f"no completion: {progress.lines[-5:]}"
+        aborted = app.click(PROGRESS, "PWind.FAbort")
+        hidden = progress.until(lambda f: f[0] == "hidden", 10)
+        assert hidden, "the abort button does not close the window"
+        late = aborted - int(done[1]) >= 900 or int(hidden[1]) - int(done[1]) >= 1000
+        app.click(MAIN, "MainForm._VStart")
+        progress = watches(app, PROGRESS)
+        assert progress.until(lambda f: f[0] == "shown", 30), "no window for the next run"
+        end = progress.until(lambda f: f[0] == "hidden" or (f[0] == "text" and f[3] == COMPLETED), 120)
+        assert end and end[0] == "text", f"the next run's window went before its run ended: {progress.lines[-5:]}"
+        positions = progress.positions()
+        assert positions and positions[-1] == 100, positions[-3:]
+        hidden = progress.until(lambda f: f[0] == "hidden", 30)
+        assert hidden and int(hidden[1]) - int(end[1]) >= 800, "closed a second after its own run"
+        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+        if not late:
+            return
+    pytest.fail("the abort never landed within the second after a run")

@@ -68,7 +68,8 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
 
   main().Image7.UserClick();
   ASSERT_EQ(sim.shell.help_calls().size(), 1u);
-  EXPECT_EQ(sim.shell.help_calls()[0].file, "help.chm");
+  // The program folder's file, whatever the current folder (the Run key starts us elsewhere).
+  EXPECT_EQ(sim.shell.help_calls()[0].file, std::string(kProgramFolder) + "help.chm");
   EXPECT_EQ(sim.shell.help_calls()[0].command, platform::HelpCommand::ShowContents);
 
   main().hMenu5.UserClick();
@@ -82,6 +83,8 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
   ASSERT_EQ(sim.shell.executed().size(), 1u);
   EXPECT_EQ(sim.shell.executed()[0].verb, "open");
   EXPECT_EQ(sim.shell.executed()[0].file, kHomepage);
+  EXPECT_NE(main().Handle(), 0u);
+  EXPECT_EQ(sim.shell.executed()[0].owner_window, main().Handle()) << "owned by the main window";
 }
 
 TEST_F(MainFormTest, TrayMenuHoldsItsItemsInOrderWithShowProgramAsDefault) {
@@ -185,11 +188,60 @@ TEST_F(MainFormTest, LevelButtonsAndTrayItemsGoThroughRunControl) {
   main().CheckBox3.SetChecked(false);  // no progress window to wait for
   main().CheckBox4.SetChecked(false);
   main().Customoptimization1.Click();  // 10 MB: the slider's minimum
-  EXPECT_FALSE(main().BitBtn2.Enabled());
+  // The window copies run control's view in: every start control locked, the rest not.
+  for (fw::Control* c : std::initializer_list<fw::Control*>{&main().FStart, &main().CStart, &main()._VStart,
+                                                            &main()._FStart, &main()._MStart, &main().BitBtn1,
+                                                            &main().BitBtn2, &main().MemoryBar})
+    EXPECT_FALSE(c->Enabled()) << c->Name();
   EXPECT_FALSE(main().Fulloptimize1.Enabled());
+  EXPECT_TRUE(main().Veryfastoptimization1.Enabled());
+  EXPECT_TRUE(main().RadioButton1.Enabled());
+  EXPECT_TRUE(main().option3.Enabled());
+  main().option4_1.SetChecked(true);  // the completion step switches the low-memory timer back on
   ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
   EXPECT_TRUE(main().BitBtn2.Enabled());
+  EXPECT_TRUE(main().MemoryBar.Enabled());
+  EXPECT_TRUE(main().Fulloptimize1.Enabled());
+  EXPECT_TRUE(main().AutoOptimize.Enabled());
+  EXPECT_FALSE(main().Timer1.Enabled());
   EXPECT_EQ(sim.memory.AllocationCalls(), 10u);
+}
+
+TEST_F(ProgramTest, EachTrayItemRunsItsLevelThroughItsButton) {
+  sim.memory.SetStatus(Status(50, 64 * kMiB, 32 * kMiB, 128 * kMiB, 64 * kMiB));
+  Start();
+  ShowMain();
+  main().CheckBox3.SetChecked(false);
+  main().CheckBox4.SetChecked(false);
+  main().RadioButton2.UserClick();  // "Optimize now!" runs Fast
+  main().MemoryBar.SetPosition(15000000);
+  EXPECT_EQ(main().M2Optimize.Caption(), "14 MB");
+  struct Case {
+    fw::MenuItem* item;
+    size_t blocks;
+  };
+  const Case cases[] = {{&main().Customoptimization1, 14}, {&main().Veryfastoptimization1, 16},
+                        {&main().Fastoptimization1, 32},   {&main().Mediumoptimization1, 48},
+                        {&main().Fulloptimize1, 64},       {&main().Optimizenow1, 32}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.item->Name());
+    const size_t before = sim.memory.AllocationCalls();
+    c.item->Click();
+    ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
+    EXPECT_EQ(sim.memory.AllocationCalls() - before, c.blocks);
+    EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
+  }
+}
+
+TEST_F(MainFormTest, EmptyButtonEmptiesTheClipboardAndShowsNothingOnIt) {
+  sim.clipboard.SetFormat(1, 4000);
+  Tick();
+  ASSERT_TRUE(main().BitBtn1.Enabled());
+  main().BitBtn1.UserClick();
+  EXPECT_EQ(sim.clipboard.CountFormats(), 0);
+  EXPECT_FALSE(main().BitBtn1.Enabled());
+  EXPECT_EQ(main().CliUsed.Caption(), "    0.00 Bytes");
+  EXPECT_TRUE(main().BitBtn2.Enabled());
 }
 
 // ---------------------------------------------------------------- monitor
@@ -294,10 +346,19 @@ TEST_F(MainFormTest, IntervalEditSetsTheRefreshPeriod) {
   EXPECT_EQ(e.Text(), "60");
   EXPECT_EQ(t.Interval(), 60000u);
 
-  retype("7");
-  e.UserKeyDown(fw::kVkBack);  // one character: becomes "0" instead of empty
-  EXPECT_EQ(e.Text(), "0");
-  EXPECT_EQ(t.Interval(), 500u);
+  // One character: Backspace makes it "0" instead of empty. Windows queues the key's
+  // character before the key-down is handled, and it must not delete that "0".
+  for (uint16_t key : {fw::kVkBack, fw::kVkDelete}) {
+    SCOPED_TRACE(key);
+    retype("7");
+    e.UserKeyDown(key);
+    if (key == fw::kVkBack) e.UserKeyPress('\b');
+    EXPECT_EQ(e.Text(), "0");
+    EXPECT_EQ(t.Interval(), 500u);
+    e.UserKeyDown('5');  // the next key types as usual
+    e.UserKeyPress('5');
+    EXPECT_EQ(e.Text(), "05");
+  }
 
   retype("12");
   e.SelectAll();

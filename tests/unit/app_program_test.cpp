@@ -3,6 +3,8 @@
 
 #include "app_fixture.h"
 #include "language/bootstrap.h"
+#include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
 #include "processes/process_manager_form.h"
 #include "resources/english_lng.h"
 
@@ -45,6 +47,45 @@ TEST_F(ProgramTest, FirstStartShowsTheMemoryPageAndClosingEndsTheProgram) {
   ASSERT_FALSE(sim.shell.help_calls().empty());
   EXPECT_EQ(sim.shell.help_calls().back().file, "");
   EXPECT_EQ(sim.shell.help_calls().back().command, platform::HelpCommand::CloseAll);
+}
+
+TEST_F(ProgramTest, EndingDuringARunStopsTheWorkerBeforeTheWindowsGo) {
+  for (bool by_exit : {true, false}) {
+    SCOPED_TRACE(by_exit ? "Exit" : "close");
+    Start();
+    ShowMain();
+    const size_t claims_before = sim.memory.AllocationCalls();
+    main().CheckBox3.SetChecked(false);  // unpaced, no window to wait for
+    main().CheckBox4.SetChecked(true);
+    main().FStart.Click();  // 512 blocks
+    ASSERT_TRUE(optimizer::WorkerAlive);
+    // The worker is mid-run, blocked handing a bar position to this thread.
+    ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));
+    if (by_exit) {
+      main().Exit1.Click();
+    } else {
+      main().Close();
+    }
+    ASSERT_TRUE(app->Terminated());
+
+    EXPECT_TRUE(EndRun(*windows));
+    EXPECT_FALSE(optimizer::WorkerAlive);
+    EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
+    EXPECT_LT(sim.memory.AllocationCalls() - claims_before, 512u) << "aborted";
+    EXPECT_FALSE(windows->OWind.Visible()) << "no report while the program closes";
+    // Destroying the windows now touches nothing the worker still uses.
+    windows.reset();
+    app.reset();
+  }
+}
+
+TEST_F(ProgramTest, FirstShowingRightAfterCreationShowsTheFigures) {
+  // Same system time as the creation's counter reading: Windows' clock moves in steps.
+  Start();
+  main().Show();
+  EXPECT_EQ(main().RAMTotal.Caption(), "512 MB");
+  EXPECT_NE(main().PagTotal.Caption(), "-");
+  EXPECT_EQ(main().uCPU1.Progress(), 0);
 }
 
 TEST_F(ProgramTest, ExitEndsTheApplicationWithoutClosingHelp) {

@@ -6,8 +6,8 @@
 
 #include "app_fixture.h"
 #include "framework/framework.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
 #include "processes/process_manager_form.h"
 #include "resources/english_lng.h"
 #include "startup/startup_manager_form.h"
@@ -90,6 +90,19 @@ TEST_F(ProgramTest, EveryWindowKeyOfTheEnglishFileNamesAComponentWithThatDesignT
     ++checked;
   }
   EXPECT_GT(checked, 100);
+}
+
+TEST_F(ProgramTest, ProgressWindowKeepsItsTitleWhateverTheLanguageFileSays) {
+  AddLanguage("Deutsch.lng",
+              "[General]\r\nLanguage=Deutsch\r\n[PWind]\r\nPWind.Caption=Fortschritt\r\n"
+              "PWind.State.Caption=Optimierung läuft ...\r\n[OWind]\r\nOWind.Caption=Bericht\r\n");
+  Start();
+  main().Lng1.SetLanguage("Deutsch");
+  main().Lng1.ApplyLanguage();
+  EXPECT_EQ(windows->PWind.Caption(), "PWind") << "a title equal to the window's name is never translated";
+  EXPECT_EQ(windows->PWind.Label1.Caption(), "Nimbrel") << "what the user reads";
+  EXPECT_EQ(windows->PWind.State.Caption(), "Optimierung läuft ...");
+  EXPECT_EQ(windows->OWind.Caption(), "Bericht");
 }
 
 TEST_F(ProgramTest, ApplyingEnglishOverTheRealWindowsLeavesTheDesignTexts) {

@@ -152,6 +152,26 @@ TEST_F(ControlsTest, UpDownWritesItsPositionThroughTheEdit) {
   EXPECT_EQ(arrows.Position(), 8) << "no number in the edit: the last written position";
 }
 
+TEST_F(ControlsTest, ACharacterKeyConsumedOnItsWayDownDoesNotAlsoType) {
+  // As Windows delivers a key: the key-down, then the character it queued before that ran.
+  Edit edit(form, {"Edit1", {}, "5"});
+  edit.OnKeyDown = [&](Component&, uint16_t& key, uint8_t) {
+    if (key == kVkBack && edit.Text().size() == 1) {
+      key = 0;
+      edit.SetText("0");
+    }
+  };
+  EXPECT_TRUE(edit.UserKeyDown(kVkBack));
+  EXPECT_TRUE(edit.UserKeyPress(8));
+  EXPECT_EQ(edit.Text(), "0");
+  EXPECT_FALSE(edit.UserKeyDown('7'));  // not consumed: its character types
+  EXPECT_TRUE(edit.UserKeyPress('7'));
+  EXPECT_EQ(edit.Text(), "07");
+  EXPECT_FALSE(edit.UserKeyDown(kVkBack));  // two characters: an ordinary Backspace
+  EXPECT_TRUE(edit.UserKeyPress(8));
+  EXPECT_EQ(edit.Text(), "0");
+}
+
 TEST_F(ControlsTest, EditTypingGoesThroughItsKeyHandlers) {
   Edit edit(form, {"Edit1", {}, "5"});
   std::vector<std::string> texts;

@@ -53,7 +53,7 @@ TEST_F(ThreadTest, CompletionRunsOnTheUiThreadAfterEveryStepByAnyPath) {
       completion_thread = std::this_thread::get_id();
       steps_at_completion = seen.size();
     };
-    worker.Start();
+    ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(backend.PumpUntil([&] { return worker.Finished(); })) << "fail=" << fail;
     EXPECT_EQ(completion_thread, std::this_thread::get_id());
     EXPECT_NE(worker.worker_id, std::this_thread::get_id());
@@ -70,7 +70,7 @@ TEST_F(ThreadTest, FreeOnTerminateDeletesAfterTheCompletionHandler) {
   auto* worker = new Worker(3, Ending::OutOfMemory, seen, &destroyed);
   worker->SetFreeOnTerminate(true);
   worker->OnTerminate = [&](Thread&) { destroyed_during_handler = destroyed.load(); };
-  worker->Start();
+  ASSERT_TRUE(worker->Start());
   ASSERT_TRUE(backend.PumpUntil([&] { return destroyed.load(); }));
   EXPECT_FALSE(destroyed_during_handler);
   EXPECT_EQ(seen.size(), 3u);
@@ -84,7 +84,7 @@ TEST_F(ThreadTest, AProgrammingErrorIsLoggedInAReleaseBuildAndTheCompletionStill
   Worker worker(2, Ending::Bug, seen);
   bool completed = false;
   worker.OnTerminate = [&](Thread&) { completed = true; };
-  worker.Start();
+  ASSERT_TRUE(worker.Start());
   ASSERT_TRUE(backend.PumpUntil([&] { return worker.Finished(); }));
   EXPECT_TRUE(completed);
   const std::vector<std::string> lines = platform::SimDebugOutput();
@@ -100,7 +100,7 @@ TEST(ThreadDeathTest, AProgrammingErrorEndsADebugBuild) {
         Application app;
         std::vector<int> seen;
         Worker worker(2, Ending::Bug, seen);
-        worker.Start();
+        if (!worker.Start()) return;
         backend.PumpUntil([&] { return worker.Finished(); });
       },
       "programming error: index 9 past the end");

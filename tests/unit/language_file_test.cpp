@@ -128,15 +128,20 @@ TEST_F(LanguageFileTest, ReadMessageReadsTheCurrentFileEachTime) {
   EXPECT_EQ(lng.ReadMessage("MSG5"), "Edited:");
 }
 
-TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderWithAttributeFilter) {
+TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderPassingOverFoldersOnly) {
   // Created out of alphabetical order: the list keeps the file system's order.
   sim.files.AddFile(kFolder + "Zulu.lng", "[General]\r\nLanguage=Zulu");
   sim.files.AddFile(kFolder + "English.lng", kEnglishText);
   sim.files.AddFile(kFolder + "Hidden.lng", "[General]\r\nLanguage=Hidden",
                     platform::kAttrHidden | platform::kAttrReadOnly);
+  // Bits Windows sets on ordinary files: such files are languages like any other.
   sim.files.AddFile(kFolder + "Temp.lng", "[General]\r\nLanguage=Temp",
                     kAttrArchive | platform::kAttrTemporary);
   sim.files.AddFile(kFolder + "Normal.lng", "[General]\r\nLanguage=Normal", platform::kAttrNormal);
+  sim.files.AddFile(kFolder + "Packed.lng", "[General]\r\nLanguage=Packed",
+                    kAttrArchive | platform::kAttrCompressed);
+  sim.files.AddFile(kFolder + "Unindexed.lng", "[General]\r\nLanguage=Unindexed",
+                    kAttrArchive | platform::kAttrNotContentIndexed);
   sim.files.AddFile(kFolder + "Nameless.lng", "[General]\r\nCode=1");
   sim.files.AddFile(kFolder + "Deutsch.lng", "[General]\r\nLanguage=German");
   sim.files.AddFile(kFolder + "readme.txt", "[General]\r\nLanguage=Text");
@@ -145,9 +150,9 @@ TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderWithAttributeFilter) {
   lng.SetPath(kFolder);
   std::vector<std::string> list{"stale"};
   lng.ListLanguages(list);
-  // A nameless file and a folder named "*.lng" give empty entries; temporary and
-  // "normal" attribute bits lie outside the listed ones.
-  EXPECT_EQ(list, (std::vector<std::string>{"Zulu", "English", "Hidden", "", "German", ""}));
+  // A nameless file gives an empty entry; a folder named "*.lng" none.
+  EXPECT_EQ(list, (std::vector<std::string>{"Zulu", "English", "Hidden", "Temp", "Normal", "Packed",
+                                            "Unindexed", "", "German"}));
 
   // Listed under its [General] value, but choosing that opens a file that does not exist:
   // the built-in English stands in.

@@ -209,6 +209,24 @@ TEST_F(TickTest, AfterAFailedReadingTheLoadSpansBothIntervals) {
   EXPECT_EQ(*r.CpuGauge, 50);  // one busy and one idle half second
 }
 
+TEST_F(TickTest, FirstTickInTheSameClockStepAsStartShowsTheFigures) {
+  // Windows' system time moves in steps of 10-16 ms: the show step's tick, right after
+  // creation, often reads the very counters creation read.
+  sim.memory.SetStatus(Status(45, kGiB, 512 * kMiB, 2 * kGiB, kGiB));
+  model.Start(sim.memory.status());
+  TickResult r = Tick();
+  EXPECT_EQ(r.Stop, TickStop::None);
+  ASSERT_TRUE(r.Ram && r.PageFile && r.CpuGauge);
+  EXPECT_EQ(r.Ram->Total, "1024 MB");
+  EXPECT_EQ(*r.CpuGauge, 0);
+  EXPECT_TRUE(r.GraphRedrawn);
+
+  // Later ticks with no time passed stop at the CPU load as before.
+  r = Tick();
+  EXPECT_EQ(r.Stop, TickStop::CpuLoad);
+  EXPECT_FALSE(r.Ram);
+}
+
 TEST_F(TickTest, MemoryStatusRefusedChangesNothing) {
   StartWith(sim.memory.status());
   const Histories before = model.GetHistories();

@@ -86,7 +86,7 @@ TEST_F(OptimizerWindows, ReportClosesWhenTheProgressWindowAppears) {
 }
 
 TEST_F(OptimizerWindows, CloseIsHeldBackOneSecondThenShowsTheReport) {
-  main.CheckBox4.SetChecked(true);
+  inputs.ShowReport = true;
   pwind.Show();
   SlideIn();
   pwind.UserClose();
@@ -114,8 +114,8 @@ TEST_F(OptimizerWindows, TaskbarElsewherePlacesBothAtTheBottomRightOfTheWorkArea
 }
 
 TEST_F(WorkerWindows, NormalEndClosesAfterOneSecondAndShowsTheReport) {
-  main.CheckBox4.SetChecked(true);
-  run._VStartClick();
+  inputs.ShowReport = true;
+  run.StartLevel(kVeryFast);
   SlideIn();
   ASSERT_TRUE(WorkerAlive);
   FinishRun();
@@ -134,8 +134,8 @@ TEST_F(WorkerWindows, NormalEndClosesAfterOneSecondAndShowsTheReport) {
 TEST_F(WorkerWindows, AbortClosesAtOnceAndTheCompletionStepShowsTheReport) {
   CountingMemory counting;
   world.UseMemory(counting);
-  main.CheckBox4.SetChecked(true);
-  run.FStartClick();  // 512 blocks
+  inputs.ShowReport = true;
+  run.StartLevel(kFull);  // 512 blocks
   SlideIn();
   ASSERT_TRUE(WorkerAlive);
   pwind.FAbort.UserClick();
@@ -146,12 +146,12 @@ TEST_F(WorkerWindows, AbortClosesAtOnceAndTheCompletionStepShowsTheReport) {
   EXPECT_EQ(counting.live, 0);
   EXPECT_EQ(pwind.IProgress.Position(), 100);
   EXPECT_TRUE(owind.Visible());
-  EXPECT_TRUE(main.StartControlsEnabled());
+  EXPECT_TRUE(StartControlsEnabled());
 }
 
 TEST_F(WorkerWindows, AbortInTheSecondAfterARunOnlyCloses) {
-  main.CheckBox4.SetChecked(true);
-  run.CStartClick();
+  inputs.ShowReport = true;
+  run.StartLevel(kCustom);
   SlideIn();
   FinishRun();
   ASSERT_TRUE(pwind.Visible());
@@ -159,14 +159,55 @@ TEST_F(WorkerWindows, AbortInTheSecondAfterARunOnlyCloses) {
   pwind.FAbort.UserClick();
   EXPECT_FALSE(pwind.Visible());
   EXPECT_TRUE(owind.Visible());
-  EXPECT_FALSE(pwind.Timer1.Enabled() && pwind.Visible());
+  EXPECT_FALSE(pwind.Timer1.Enabled()) << "the held-back close is over";
+
+  // The next run's window stays up past the moment the old close delay would have ended.
+  CountingMemory counting;
+  world.UseMemory(counting);
+  run.StartLevel(kFast);  // 256 blocks
+  SlideIn();
+  ASSERT_TRUE(WorkerAlive);
+  backend.Advance(1000);
+  EXPECT_TRUE(pwind.Visible());
+  EXPECT_FALSE(owind.Visible());
+  FinishRun();
+  EXPECT_EQ(pwind.State.Caption(), "Memory optimization completed!");
+  EXPECT_TRUE(pwind.Visible()) << "held back a second after the run";
+  backend.Advance(1000);
+  EXPECT_FALSE(pwind.Visible());
+  EXPECT_NE(owind.mAft.Caption(), "-") << "the report of the full run";
+}
+
+TEST_F(WorkerWindows, AbortWhileTheWindowSlidesInWithdrawsTheRequest) {
+  inputs.ShowReport = true;
+  run.StartLevel(kFull);
+  backend.Advance(150);  // half-way in
+  ASSERT_TRUE(run.RequestPending());
+  EXPECT_FALSE(StartControlsEnabled());
+  pwind.FAbort.UserClick();
+  EXPECT_FALSE(pwind.Visible());
+  EXPECT_FALSE(run.RequestPending());
+  EXPECT_TRUE(StartControlsEnabled());
+  EXPECT_TRUE(view.EmptyEnabled);
+  backend.Advance(2000);
+  EXPECT_FALSE(WorkerAlive) << "no run follows";
+  EXPECT_EQ(world.memory().AllocationCalls(), 0u);
+  EXPECT_FALSE(owind.Visible()) << "no report of a run that never was";
+
+  // A new request slides the window in again and runs.
+  run.StartLevel(kCustom);
+  EXPECT_TRUE(pwind.Visible());
+  SlideIn();
+  EXPECT_TRUE(WorkerAlive);
+  FinishRun();
+  EXPECT_EQ(world.memory().AllocationCalls(), 10u);
 }
 
 TEST_F(WorkerWindows, SystemCloseDuringARunIsHeldBackAndTheRunGoesOn) {
   CountingMemory counting;
   world.UseMemory(counting);
-  main.CheckBox4.SetChecked(true);
-  run._FStartClick();  // 256 blocks
+  inputs.ShowReport = true;
+  run.StartLevel(kFast);  // 256 blocks
   SlideIn();
   pwind.UserClose();
   EXPECT_TRUE(pwind.Visible());

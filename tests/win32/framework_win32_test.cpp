@@ -472,7 +472,7 @@ TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
 
 class Worker : public Thread {
  public:
-  explicit Worker(DWORD ui_thread) : ui_thread_(ui_thread) { Start(); }
+  explicit Worker(DWORD ui_thread) : ui_thread_(ui_thread) {}
   std::atomic<int> synchronized_on_ui{0};
 
  protected:
@@ -500,8 +500,7 @@ TEST_F(Win32FrameworkTest, WorkerHandsOverToTheUiThreadThroughTheMessageQueue) {
     terminate_thread = ::GetCurrentThreadId();
     app_->Terminate();
   };
-  // OnTerminate is set after Start here; the worker cannot finish before the loop runs,
-  // since each Synchronize waits for it.
+  ASSERT_TRUE(worker.Start());
   EXPECT_TRUE(RunFor(5000));
   EXPECT_EQ(worker.synchronized_on_ui.load(), 5);
   EXPECT_EQ(terminate_thread, ui);

@@ -81,6 +81,18 @@ void HeadlessBackend::Send(std::function<void()> fn) { queue_.Send(std::move(fn)
 
 void HeadlessBackend::ProcessMessages() { Pump(); }
 
+void HeadlessBackend::WaitForMessages(uint32_t timeout_ms) {
+  queue_.WaitForWork(std::chrono::milliseconds(timeout_ms));
+}
+
+bool HeadlessBackend::StartThread(std::thread& out, std::function<void()> body) {
+  if (refused_threads_ > 0) {
+    --refused_threads_;
+    return false;
+  }
+  return Backend::StartThread(out, std::move(body));
+}
+
 // Runs virtual time forward from timer to timer; with no timer it waits for workers.
 void HeadlessBackend::Run(Application& app) {
   while (!app.Terminated()) {

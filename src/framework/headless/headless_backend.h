@@ -31,6 +31,8 @@ class HeadlessBackend : public Backend {
   // Next due time of a running timer.
   std::optional<uint64_t> DueTime(const Timer& timer) const;
   void SetScreenSize(int width, int height);
+  // Makes the next `count` thread starts fail, as a system out of threads would.
+  void RefuseThreads(int count) { refused_threads_ = count; }
 
   struct PopupRecord {
     PopupMenu* menu = nullptr;
@@ -44,6 +46,10 @@ class HeadlessBackend : public Backend {
   void Post(std::function<void()> fn) override;
   void Send(std::function<void()> fn) override;
   void ProcessMessages() override;
+  void WaitForMessages(uint32_t timeout_ms) override;
+  bool StartThread(std::thread& out, std::function<void()> body) override;
+  // No windows here: a control's address stands in for its handle, distinct per window.
+  uintptr_t WindowHandle(const Control& control) override { return reinterpret_cast<uintptr_t>(&control); }
   void Run(Application& app) override;
   void Quit() override {}
   std::unique_ptr<ControlPeer> CreatePeer(Control&) override { return nullptr; }
@@ -70,6 +76,7 @@ class HeadlessBackend : public Backend {
   int screen_width_ = 1024, screen_height_ = 768;
   std::optional<PopupRecord> last_popup_;
   std::function<void(uint64_t)> clock_listener_;
+  int refused_threads_ = 0;
 };
 
 // Replaces the installed backend with a fresh headless one.

@@ -104,8 +104,8 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
     wc.lpfnWndProc = &FormPeer::WindowProc;
     wc.hInstance = Instance();
     wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
-    wc.hIcon = ::LoadIconA(Instance(), "MAINICON");
-    if (wc.hIcon == nullptr) wc.hIcon = ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+    wc.hIcon = ProgramIcon(::GetSystemMetrics(SM_CXICON));
+    wc.hIconSm = ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     wc.lpszClassName = kFormClass;
     return ::RegisterClassExA(&wc) != 0;
   }();

@@ -100,7 +100,7 @@ class TrayPeer final : public ControlPeer {
     data.uID = id_;
     data.uFlags = flags;
     data.uCallbackMessage = kMsgTray;
-    data.hIcon = handle_ ? handle_.Get() : ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));
+    data.hIcon = handle_ ? handle_.Get() : ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     CopyText(data.szTip, 64, icon_.Hint());
     return ::Shell_NotifyIconA(message, &data) != FALSE;
   }

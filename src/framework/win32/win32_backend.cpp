@@ -39,6 +39,11 @@ class Win32Backend final : public Backend {
   void Post(std::function<void()> fn) override { queue_.Post(std::move(fn)); }
   void Send(std::function<void()> fn) override;
   void ProcessMessages() override;
+  void WaitForMessages(uint32_t timeout_ms) override {
+    // QS_ALLINPUT includes messages sent by workers, which the next peek delivers.
+    if (queue_.WaitForWork(std::chrono::milliseconds(0))) return;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, timeout_ms, QS_ALLINPUT);
+  }
   void Run(Application& app) override;
   void Quit() override;
   std::unique_ptr<ControlPeer> CreatePeer(Control& control) override;
@@ -263,6 +268,11 @@ LRESULT Win32Backend::HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARA
 }  // namespace
 
 HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
+
+HICON ProgramIcon(int size) {
+  auto* icon = static_cast<HICON>(::LoadImageA(Instance(), "MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+  return icon != nullptr ? icon : ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+}
 HWND AppWindow() { return g_app_window; }
 
 COLORREF ToColorRef(Color c) { return RGB(c.r, c.g, c.b); }

@@ -36,6 +36,9 @@ constexpr char kAppClass[] = "NimbrelApplication";
 constexpr char kNameProperty[] = "NimbrelName";
 
 HINSTANCE Instance();
+// The program's icon at `size` pixels (the resource "MAINICON"), shared: never destroyed.
+// The system's application icon when the executable has none.
+HICON ProgramIcon(int size);
 HWND AppWindow();
 COLORREF ToColorRef(Color c);
 

@@ -16,6 +16,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 #include <wincrypt.h>
+#include <winver.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -984,6 +985,88 @@ int CmdFileExists(const Args& a) {
   return exists ? kOk : kNotFound;
 }
 
+// file-attributes <path> [hex]: sets the attribute bits when given (SetFileAttributes), then
+// prints "attributes <GetFileAttributes> <FindFirstFile's>" in hex: what a directory search
+// reports can differ from what was set (Wine keeps only some bits).
+int CmdFileAttributes(const Args& a) {
+  if (a.size() != 1 && a.size() != 2) return kUsage;
+  if (a.size() == 2) {
+    const DWORD bits = wcstoul(a[1].c_str(), nullptr, 16);
+    if (!SetFileAttributesW(a[0].c_str(), bits))
+      return Fail("cannot set %lx on %s", bits, Utf8(a[0]).c_str());
+  }
+  const DWORD attributes = GetFileAttributesW(a[0].c_str());
+  WIN32_FIND_DATAW found = {};
+  HANDLE search = FindFirstFileW(a[0].c_str(), &found);
+  if (attributes == INVALID_FILE_ATTRIBUTES || search == INVALID_HANDLE_VALUE)
+    return Fail("no file %s", Utf8(a[0]).c_str());
+  FindClose(search);
+  Line("attributes\t%lx\t%lx", attributes, found.dwFileAttributes);
+  return kOk;
+}
+
+// The resources a user's shell shows of an executable: each image of its icon group
+// "icon <name> <w>x<h> <bits>" and its version block "version <key>\t<value>" (the fixed
+// part as "version Fixed\t<major>.<minor>.<build>.<revision>").
+#pragma pack(push, 2)
+struct GroupIconEntry {
+  BYTE width, height, colors, reserved;
+  WORD planes, bit_count;
+  DWORD bytes;
+  WORD id;
+};
+struct GroupIconHeader {
+  WORD reserved, type, count;
+};
+#pragma pack(pop)
+
+int CmdExeResources(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HMODULE module = LoadLibraryExW(a[0].c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  if (!module) return Fail("cannot open %s", Utf8(a[0]).c_str());
+  int found = 0;
+  if (HRSRC res = FindResourceW(module, a[1].c_str(), MAKEINTRESOURCEW(14))) {  // RT_GROUP_ICON
+    const auto* dir = static_cast<const GroupIconHeader*>(LockResource(LoadResource(module, res)));
+    const auto* entry = reinterpret_cast<const GroupIconEntry*>(dir + 1);
+    for (WORD i = 0; dir != nullptr && i < dir->count; ++i, ++found) {
+      const int w = entry[i].width ? entry[i].width : 256, h = entry[i].height ? entry[i].height : 256;
+      Line("icon\t%s\t%dx%d\t%u", Utf8(a[1]).c_str(), w, h, entry[i].bit_count);
+    }
+  }
+  FreeLibrary(module);
+
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeW(a[0].c_str(), &ignored);
+  std::vector<BYTE> block(size);
+  if (size != 0 && GetFileVersionInfoW(a[0].c_str(), 0, size, block.data())) {
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length) && fixed) {
+      Line("version\tFixed\t%u.%u.%u.%u", static_cast<unsigned>(HIWORD(fixed->dwFileVersionMS)),
+           static_cast<unsigned>(LOWORD(fixed->dwFileVersionMS)),
+           static_cast<unsigned>(HIWORD(fixed->dwFileVersionLS)),
+           static_cast<unsigned>(LOWORD(fixed->dwFileVersionLS)));
+      ++found;
+    }
+    struct {
+      WORD language, codepage;
+    }* translation = nullptr;
+    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                       &length) &&
+        translation && length >= 4) {
+      for (const wchar_t* key : {L"ProductName", L"ProductVersion", L"FileVersion", L"FileDescription"}) {
+        wchar_t path[128];
+        swprintf(path, 128, L"\\StringFileInfo\\%04x%04x\\%ls", translation->language, translation->codepage,
+                 key);
+        wchar_t* value = nullptr;
+        if (VerQueryValueW(block.data(), path, reinterpret_cast<void**>(&value), &length) && value)
+          Line("version\t%s\t%s", Utf8(key).c_str(), Utf8(value).c_str());
+      }
+    }
+  }
+  return found ? kOk : kNotFound;
+}
+
 // ---- runs of the program: following a window, memory, taskbar, responsiveness ----------
 
 double NowMs() {
@@ -1239,6 +1322,8 @@ constexpr Command kCommands[] = {
     {L"tray-notify", CmdTrayNotify, "tray-notify <pid|exe> <right|double|balloon>"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
     {L"file-exists", CmdFileExists, "file-exists <path>"},
+    {L"file-attributes", CmdFileAttributes, "file-attributes <path> [hex]"},
+    {L"exe-resources", CmdExeResources, "exe-resources <exe> <icon-group-name>"},
     {L"watch-window", CmdWatchWindow, "watch-window <title> <timeout-ms>"},
     {L"proc-memory", CmdProcMemory, "proc-memory <pid|exe>"},
     {L"screen", CmdScreen, "screen"},
