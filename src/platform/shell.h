@@ -2,6 +2,7 @@
 // Shell services: open documents, taskbar position, shortcut resolution, help, hotkeys.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // <windows.h> and <htmlhelp.h> rename some of these operations (ExtractIcon to ExtractIconA...):
 // keep this interface's own names. Windows code includes platform/win32/win32_api.h instead.
@@ -26,6 +27,13 @@ enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 enum class SpecialFolder { Startup, CommonStartup, Windows, System };
 
 using IconHandle = uintptr_t;  // an HICON; 0 is none
+
+// An icon drawn at a square size: 0x00RRGGBB rows, top first, and which pixels are opaque.
+struct IconPicture {
+  int32_t size = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> opaque;
+};
 
 class Shell {
  public:
@@ -54,6 +62,8 @@ class Shell {
   virtual IconHandle ExtractIcon(const std::string& file, uint32_t index) = 0;
   virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
   virtual void DestroyIcon(IconHandle icon) = 0;
+  // The icon drawn at size x size pixels; false when it cannot be drawn.
+  virtual bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) = 0;
 };
 
 // Global atoms and system-wide hotkeys of the application window.
