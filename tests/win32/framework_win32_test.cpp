@@ -1,8 +1,9 @@
 // The framework over real windows: the windows follow the controls' state, and input
 // sent to the real windows comes back through the framework's handlers.
-#include <commctrl.h>
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -135,18 +136,12 @@ TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
     const char* text;
   };
   const Case cases[] = {
-      {&form.title, "Static", "Memory info"},
-      {&form.check, "Button", "Start when Windows starts"},
-      {&form.radio1, "Button", "First"},
-      {&form.button, "Button", "Optimize"},
-      {&form.edit, "Edit", "0"},
-      {&form.combo, "ComboBox", ""},
-      {&form.track, TRACKBAR_CLASSA, ""},
-      {&form.hotkey, HOTKEY_CLASSA, ""},
-      {&form.list, WC_LISTVIEWA, ""},
-      {&form.progress, PROGRESS_CLASSA, ""},
-      {&form.updown, UPDOWN_CLASSA, ""},
-      {&form.status, STATUSCLASSNAMEA, ""},
+      {&form.title, "Static", "Memory info"},     {&form.check, "Button", "Start when Windows starts"},
+      {&form.radio1, "Button", "First"},          {&form.button, "Button", "Optimize"},
+      {&form.edit, "Edit", "0"},                  {&form.combo, "ComboBox", ""},
+      {&form.track, TRACKBAR_CLASSA, ""},         {&form.hotkey, HOTKEY_CLASSA, ""},
+      {&form.list, WC_LISTVIEWA, ""},             {&form.progress, PROGRESS_CLASSA, ""},
+      {&form.updown, UPDOWN_CLASSA, ""},          {&form.status, STATUSCLASSNAMEA, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control->Name());
@@ -632,11 +627,7 @@ TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   // A sliding window like the progress window, with a glyph button.
   struct Slider : Form {
     Slider()
-        : Form({.name = "PWind",
-                .client_width = 290,
-                .client_height = 70,
-                .borderless = true,
-                .stay_on_top = true}) {
+        : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
       Bitmap glyph(12, 12, Rgb(200, 0, 0));
       for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
       abort.SetGlyph(glyph);
