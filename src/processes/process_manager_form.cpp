@@ -148,9 +148,10 @@ void TForm1::Fill() {
   ListView1.Clear();
   ImageList1.Clear();
   ProcList1.ScanProcesses();
-  // Entry 0, first in sorted order, is never shown: on NT the idle pseudo-process, whose
-  // bracketed name sorts before every program name.
-  for (int i = 1; i < ProcList1.ProcessList.Count(); ++i) {
+  for (int i = 0; i < ProcList1.ProcessList.Count(); ++i) {
+    // NT's idle pseudo-process (ID 0, its bracketed name first in sorted order) is no program.
+    // Only it is left out: where there is none (9x, Wine) the first name is a real program.
+    if (ProcList1.ProcessIdAt(i) == 0) continue;
     if (fw::HasApp()) {
       fw::App().ProcessMessages();
       if (fw::App().Terminated()) return;

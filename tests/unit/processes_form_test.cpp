@@ -86,6 +86,13 @@ TEST_F(ProcessFormWithProgramsTest, FirstFillWaitsForTheWindowThenListsOneRowPer
   EXPECT_EQ(Path(), "c:\\windows\\system32\\calc.exe");
 }
 
+TEST_F(ProcessFormWithProgramsTest, WithoutAnIdleProcessTheFirstNameIsAProgramAndListed) {
+  sim.processes.Remove(0);  // 9x and Wine have no idle pseudo-process
+  ShowAndFill();
+  EXPECT_EQ(Column(1).front(), "calc.exe") << "first in sorted order, and still shown";
+  EXPECT_EQ(Count(), "Processes: 5");
+}
+
 TEST_F(ProcessFormWithProgramsTest, RowsGetTheirFilesIconOrTheStandInPicture) {
   sim.shell.SetNoIcon("C:\\Tools\\tool.exe");
   ShowAndFill();
