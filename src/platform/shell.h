@@ -60,7 +60,8 @@ class Shell {
   // Icons belong to the caller, who releases them with DestroyIcon.
   // ExtractIconA, falling back on ExtractAssociatedIconA when that gives none.
   virtual IconHandle ExtractIcon(const std::string& file, uint32_t index) = 0;
-  virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
+  // The small icon the shell shows for a file (SHGetFileInfo), a program's own read from it.
+  virtual IconHandle SmallFileIcon(const std::string& file) = 0;
   virtual void DestroyIcon(IconHandle icon) = 0;
   // The icon drawn at size x size pixels; false when it cannot be drawn.
   virtual bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) = 0;

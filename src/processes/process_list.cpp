@@ -27,7 +27,18 @@ std::string ToolhelpPath(uint32_t process_id) {
 }  // namespace
 
 TProcessInfo::~TProcessInfo() {
-  if (Icon != 0 && shell_ != nullptr) shell_->DestroyIcon(Icon);
+  if (icon_ && *icon_ != 0) shell_.DestroyIcon(*icon_);
+}
+
+const std::string& TProcessInfo::ExeType() {
+  if (!exe_type_) exe_type_ = ExeTypeText(shell_.ExeType(ExeFile));
+  return *exe_type_;
+}
+
+// ExtractIconA, or ExtractAssociatedIconA on a copy of the name when that gives none.
+platform::IconHandle TProcessInfo::Icon() {
+  if (!icon_) icon_ = shell_.ExtractIcon(ExeFile, 0);
+  return *icon_;
 }
 
 std::pair<size_t, bool> TProcessNameList::Find(std::string_view name) const {
@@ -67,8 +78,7 @@ void TProcList::ScanProcesses() {
   std::vector<platform::ProcessEntry> entries;
   if (!p.processes.Snapshot(entries)) return;
   for (const platform::ProcessEntry& entry : entries) {
-    auto info = std::make_unique<TProcessInfo>();
-    info->AdoptIcon(p.shell, p.shell.ExtractIcon(entry.exe_file, 0));
+    auto info = std::make_unique<TProcessInfo>(p.shell);
     info->Usage = entry.usage;
     info->ProcessID = entry.process_id;
     info->DefaultHeapID = entry.default_heap_id;
@@ -79,7 +89,6 @@ void TProcList::ScanProcesses() {
     info->Flags = entry.flags;
     info->ExeFile = entry.exe_file;
     info->PriorityText = PriorityText(entry.base_priority);
-    info->ExeType = ExeTypeText(p.shell.ExeType(entry.exe_file));
     ProcessList.Add(FileNamePart(entry.exe_file), std::move(info));
   }
 }

@@ -3,6 +3,7 @@
 // name (TProcList), and the queries the window runs on one process or program file.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,9 +13,12 @@
 
 namespace nimbrel::processes {
 
-// One snapshot entry; the record owns its icon.
-struct TProcessInfo {
-  TProcessInfo() = default;
+// One snapshot entry. Its kind of executable and its icon are asked of the shell when first
+// read (nothing on screen shows them, and under Wine an icon costs milliseconds a process);
+// the record owns the icon.
+class TProcessInfo {
+ public:
+  explicit TProcessInfo(platform::Shell& shell) : shell_(shell) {}
   ~TProcessInfo();
   TProcessInfo(const TProcessInfo&) = delete;
   TProcessInfo& operator=(const TProcessInfo&) = delete;
@@ -29,17 +33,14 @@ struct TProcessInfo {
   uint32_t Flags = 0;
   std::string ExeFile;       // as the snapshot gives it: a path on 9x, a bare name on NT 6
   std::string PriorityText;  // "[Normal  ]"...
-  std::string ExeType;       // "32-Bit", "MS-Dos"...
-  platform::IconHandle Icon = 0;
 
-  // Takes `icon` over; the shell that made it releases it with the record.
-  void AdoptIcon(platform::Shell& shell, platform::IconHandle icon) {
-    shell_ = &shell;
-    Icon = icon;
-  }
+  const std::string& ExeType();  // "32-Bit", "MS-Dos"...
+  platform::IconHandle Icon();   // 0 when the file has none
 
  private:
-  platform::Shell* shell_ = nullptr;
+  platform::Shell& shell_;
+  std::optional<std::string> exe_type_;
+  std::optional<platform::IconHandle> icon_;
 };
 
 // The version texts of one program file; each empty when the file has none.

@@ -145,18 +145,33 @@ void TForm1::BitBtn2Click(fw::Component&) {
 }
 
 void TForm1::Fill() {
-  ListView1.Clear();
-  ImageList1.Clear();
-  ProcList1.ScanProcesses();
-  for (int i = 0; i < ProcList1.ProcessList.Count(); ++i) {
-    // NT's idle pseudo-process (ID 0, its bracketed name first in sorted order) is no program.
-    // Only it is left out: where there is none (9x, Wine) the first name is a real program.
-    if (ProcList1.ProcessIdAt(i) == 0) continue;
-    if (fw::HasApp()) {
-      fw::App().ProcessMessages();
-      if (fw::App().Terminated()) return;
+  // The window shows the new rows at once when the fill ends: repainting the list after every
+  // row costs far more than the row itself. Meanwhile the list takes no input, so a click
+  // cannot pick a shown row that the half-built list holds elsewhere.
+  ListView1.BeginUpdate();
+  ListView1.SetEnabled(false);
+  struct ShowRows {
+    fw::ListView& list;
+    ~ShowRows() {
+      list.EndUpdate();
+      list.SetEnabled(true);
     }
-    AddRow(i);
+  };
+  {
+    const ShowRows show{ListView1};
+    ListView1.Clear();
+    ImageList1.Clear();
+    ProcList1.ScanProcesses();
+    for (int i = 0; i < ProcList1.ProcessList.Count(); ++i) {
+      // NT's idle pseudo-process (ID 0, its bracketed name first in sorted order) is no program.
+      // Only it is left out: where there is none (9x, Wine) the first name is a real program.
+      if (ProcList1.ProcessIdAt(i) == 0) continue;
+      if (fw::HasApp()) {
+        fw::App().ProcessMessages();
+        if (fw::App().Terminated()) return;
+      }
+      AddRow(i);
+    }
   }
   if (ListView1.ItemCount() > 0) ListView1.SetSelected(0);
   ShowCount();

@@ -236,6 +236,10 @@ TEST_F(ProcessFormWithProgramsTest, ARefreshDuringAFillRunsOnceAfterIt) {
   backend.Post([&] {
     ++requests;
     EXPECT_TRUE(form.Filling());
+    // The half-built list takes no clicks: the window may still show the rows of before.
+    EXPECT_FALSE(form.ListView1.Enabled());
+    form.ListView1.UserSelect(0);
+    EXPECT_EQ(form.ListView1.Selected(), -1);
     AddProgram(3000, "late.exe", "C:\\Tools\\late.exe", kMiB);
     form.BitBtn2.UserClick();
     form.Refresh2.UserClick();
@@ -244,6 +248,7 @@ TEST_F(ProcessFormWithProgramsTest, ARefreshDuringAFillRunsOnceAfterIt) {
   form.BitBtn2.UserClick();
   EXPECT_EQ(requests, 1);
   EXPECT_FALSE(form.Filling());
+  EXPECT_TRUE(form.ListView1.Enabled());
   // The second fill ran after the first and saw the new process; no row twice.
   EXPECT_EQ(Column(0),
             (std::vector<std::string>{"calculator", "late.exe", "Notepad", "Shell", "System", "tool.exe"}));

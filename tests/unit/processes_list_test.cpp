@@ -61,12 +61,15 @@ TEST_F(ProcessListTest, NinetyFivesFullPathsAreKeyedByTheirFileName) {
   ASSERT_EQ(list.ProcessList.Count(), 2);
   EXPECT_EQ(list.ProcessList.Strings(0), "EXPLORER.EXE");
   EXPECT_EQ(list.ProcessList.Objects(0)->ExeFile, "C:\\WINDOWS\\EXPLORER.EXE");
-  EXPECT_EQ(list.ProcessList.Objects(0)->ExeType, "32-Bit");
-  // Each kept record holds its icon; the second explorer's icon went with its record.
-  EXPECT_EQ(sim.shell.live_icons(), 2u);
+  EXPECT_EQ(list.ProcessList.Objects(0)->ExeType(), "32-Bit");
+  EXPECT_EQ(sim.shell.live_icons(), 0u) << "icons are asked for when first read";
+  const platform::IconHandle icon = list.ProcessList.Objects(1)->Icon();
+  EXPECT_NE(icon, 0u);
+  EXPECT_EQ(list.ProcessList.Objects(1)->Icon(), icon) << "once, then kept";
+  EXPECT_EQ(sim.shell.live_icons(), 1u);
   list.ScanProcesses();  // a new snapshot releases the old records and their icons
   EXPECT_EQ(list.ProcessList.Count(), 2);
-  EXPECT_EQ(sim.shell.live_icons(), 2u);
+  EXPECT_EQ(sim.shell.live_icons(), 0u);
   EXPECT_EQ(sim.shell.invalid_icon_releases(), 0);
 }
 
@@ -79,7 +82,7 @@ TEST_F(ProcessListTest, RecordCopiesTheSnapshotEntry) {
   TProcList list(nullptr, "ProcList1");
   list.ScanProcesses();
   ASSERT_EQ(list.ProcessList.Count(), 1);
-  const TProcessInfo& info = *list.ProcessList.Objects(0);
+  TProcessInfo& info = *list.ProcessList.Objects(0);
   EXPECT_EQ(info.ProcessID, 1234u);
   EXPECT_EQ(info.Usage, 2u);
   EXPECT_EQ(info.DefaultHeapID, 3u);
@@ -88,7 +91,7 @@ TEST_F(ProcessListTest, RecordCopiesTheSnapshotEntry) {
   EXPECT_EQ(info.ParentProcessID, 88u);
   EXPECT_EQ(info.PriorityText, "[High    ]");
   EXPECT_EQ(info.Flags, 0x40u);
-  EXPECT_EQ(info.ExeType, "") << "a bare name is no file the shell finds";
+  EXPECT_EQ(info.ExeType(), "") << "a bare name is no file the shell finds";
 }
 
 TEST_F(ProcessListTest, NoSnapshotGivesAnEmptyList) {

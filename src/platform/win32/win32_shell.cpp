@@ -124,6 +124,11 @@ IconHandle Win32Shell::ExtractIcon(const std::string& file, uint32_t index) {
 }
 
 IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
+  // A program's own small icon straight from its resources: the shell's answer for a program
+  // file that has one, at a fraction of the shell's cost. Anything else asks the shell.
+  HICON small = nullptr;
+  if (::ExtractIconExA(file.c_str(), 0, nullptr, &small, 1) > 0 && small != nullptr)
+    return reinterpret_cast<IconHandle>(small);
   SHFILEINFOA info{};
   if (!::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON)) return 0;
   return reinterpret_cast<IconHandle>(info.hIcon);
