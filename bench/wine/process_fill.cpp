@@ -8,8 +8,10 @@
 // Output lines: "<figure>\t<value>": rows, first-fill-ms (shown to filled), fill-ms and
 // per-row-ms (median of the refreshes), best-fill-ms and best-per-row-ms (the fastest), and
 // step-*-ms: each part of a row alone, per process, to show where the time goes.
-#include <shellapi.h>
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <algorithm>
 #include <cstdio>
@@ -21,9 +23,9 @@
 #include "framework/win32_backend.h"
 #include "platform/system_platform.h"
 #include "processes/process_manager_form.h"
+#include "timing.h"
 
 #undef ExtractIcon  // <shellapi.h>'s name for ExtractIconA; the platform's operation here
-#include "timing.h"
 
 namespace {
 
