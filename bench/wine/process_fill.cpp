@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
     app.ProcessMessages();
   }
   const int rows = form.ListView1.ItemCount();
+  std::printf("fills-ms\t");
+  for (double fill : fills) std::printf(" %.0f", fill * 1000);
+  std::printf("\n");
 
   // Where a row's time goes: each step alone over the same processes, per process.
   nimbrel::platform::Platform& p = nimbrel::platform::Current();
