@@ -9,9 +9,12 @@
 #              what the progress window was doing (before: the request; slide; rest: the run
 #              and the second after it; after: closed, the report showing)
 #   commit-*   the program's commit charge before the first and after the last Full run
+#   fill-*     the process manager's fill with its window on screen, for about 50 running
+#              programs (FILL_COPIES suspended copies of the tool besides Wine's own), median
+#              and best of FILL_RUNS, and what each part of a row costs alone
 # Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
 # tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
-#   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 bash scripts/bench_wine.sh
+#   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 FILL_RUNS=9 bash scripts/bench_wine.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine_lib.sh
@@ -20,12 +23,14 @@ ENGINE_RUNS=${ENGINE_RUNS:-7} OPT_RUNS=${OPT_RUNS:-3} UI_INTERVAL=${UI_INTERVAL:
 EXE=${NIMBREL_EXE:-build/win32/src/nimbrel.exe}
 TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
 ENGINE=build/win32/bench/wine/nimbrel_engine_bench.exe
+FILL=build/win32/bench/wine/nimbrel_fill_bench.exe
+FILL_RUNS=${FILL_RUNS:-9} FILL_COPIES=${FILL_COPIES:-42}
 DRIVER=build/win32/tests/e2e/nimbrel_driver.exe
 OUT=build/artifacts/bench-wine.txt
 
 bash scripts/setup.sh || exit 1
 [ "${SKIP_BUILD:-0}" = 1 ] || bash scripts/build.sh win32 >/dev/null || true
-for f in "$EXE" "$TOOL" "$ENGINE" "$DRIVER"; do
+for f in "$EXE" "$TOOL" "$ENGINE" "$FILL" "$DRIVER"; do
   [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
 done
 
@@ -108,5 +113,6 @@ optimization_runs() {
   rm -f "$idle_log"
   wine "$ENGINE" "$ENGINE_RUNS" 256 1024 | sed 's/^runs/engine-runs/'
   optimization_runs
+  wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | sed 's/^/fill-/'
 } | tr -d '\r' | tee "$OUT"
 echo "bench: figures in $OUT"

@@ -5,7 +5,7 @@
 #   bench   build/bench   Release: nimbrel_bench (when there are benchmarks)
 #   win32   build/win32   i686 mingw-w64 Release: nimbrel.exe, the Wine test suite, the e2e
 #                         driver and stand-in window, the whole-program timing tool and the
-#                         engine throughput tool
+#                         engine throughput tool and the process list fill tool
 #   dist    build/dist    help.chm, the portable package nimbrel.zip and the setup program
 #                         nimbrel-setup.exe
 # A failed target does not stop the others; the exit code is non-zero when any failed.
@@ -82,7 +82,7 @@ build_win32() {
   configure build/win32 "$LOGS/configure-win32.log" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=Release || { failed+=(win32:configure); return; }
   build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench \
-    nimbrel_engine_bench
+    nimbrel_engine_bench nimbrel_fill_bench
 }
 
 # help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.

@@ -14,6 +14,7 @@ int ImageList::Add(Bitmap image) {
 void ImageList::Clear() {
   images_.clear();
   ++version_;
+  ++generation_;
 }
 
 }  // namespace nimbrel::fw

@@ -20,11 +20,15 @@ class ImageList : public Component {
   int Add(Bitmap image);  // returns its index
   void Clear();
   uint64_t Version() const { return version_; }  // bumps on every change
+  // Bumps whenever images are taken away: within one generation images are only appended,
+  // so a peer that has shown the first n needs only the rest.
+  uint64_t Generation() const { return generation_; }
 
  private:
   int width_, height_;
   std::vector<Bitmap> images_;
   uint64_t version_ = 0;
+  uint64_t generation_ = 0;
 };
 
 }  // namespace nimbrel::fw

@@ -2,6 +2,7 @@
 // Shell services: open documents, taskbar position, shortcut resolution, help, hotkeys.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nimbrel::platform {
 
@@ -21,6 +22,13 @@ enum class HelpCommand {
 };
 
 using IconHandle = uintptr_t;  // an HICON; 0 is none
+
+// An icon drawn at a square size: 0x00RRGGBB rows, top first, and which pixels are opaque.
+struct IconPicture {
+  int32_t size = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> opaque;
+};
 
 class Shell {
  public:
@@ -48,8 +56,11 @@ class Shell {
   // Icon `index` of the file (ExtractIconA), falling back on the icon of its type
   // (ExtractAssociatedIconA) when that gives none.
   virtual IconHandle ExtractFileIcon(const std::string& file, uint32_t index) = 0;
-  virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
+  // The small icon the shell shows for a file (SHGetFileInfo), a program's own read from it.
+  virtual IconHandle SmallFileIcon(const std::string& file) = 0;
   virtual void DestroyIcon(IconHandle icon) = 0;
+  // The icon drawn at size x size pixels; false when it cannot be drawn.
+  virtual bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) = 0;
 };
 
 // Global atoms and system-wide hotkeys of the application window.

@@ -1,5 +1,12 @@
 #include "processes/process_manager_form.h"
 
+#include <algorithm>
+#include <charconv>
+
+#include "monitor/sampler.h"
+#include "platform/platform.h"
+#include "processes/file_actions.h"
+
 namespace nimbrel::processes {
 namespace {
 
@@ -16,8 +23,39 @@ constexpr fw::Layout kBitBtn2{"BitBtn2", {8, 320, 121, 25}, "Refresh"};
 constexpr fw::Layout kBitBtn3{"BitBtn3", {141, 320, 108, 25}, "Terminate"};
 constexpr fw::Layout kBitBtn1{"BitBtn1", {488, 320, 107, 25}, "Close"};
 constexpr fw::Layout kStatusBar1{"StatusBar1", {0, 350, 600, 19}};
+constexpr int kIconSize = 16;
+
+// A plain window: the picture of a program that brings no icon of its own.
+fw::Bitmap NoIconPicture() {
+  fw::Bitmap picture(kIconSize, kIconSize, fw::Rgb(255, 255, 255));
+  for (int y = 0; y < kIconSize; ++y)
+    for (int x = 0; x < kIconSize; ++x) picture.SetOpaque(x, y, x >= 1 && x <= 14 && y >= 2 && y <= 13);
+  picture.FillRect(1, 2, 15, 14, fw::Rgb(96, 96, 96));
+  picture.FillRect(2, 3, 14, 6, fw::Rgb(0, 64, 160));
+  picture.FillRect(2, 6, 14, 13, fw::Rgb(255, 255, 255));
+  return picture;
+}
+
+fw::Bitmap ToBitmap(const platform::IconPicture& icon) {
+  fw::Bitmap picture(icon.size, icon.size);
+  for (int y = 0; y < icon.size; ++y)
+    for (int x = 0; x < icon.size; ++x) {
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon.size) + static_cast<size_t>(x);
+      const uint32_t rgb = icon.pixels[i];
+      picture.SetPixel(x, y,
+                       fw::Rgb(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                               static_cast<uint8_t>(rgb)));
+      picture.SetOpaque(x, y, icon.opaque[i] != 0);
+    }
+  return picture;
+}
 
 }  // namespace
+
+ProcessSortState& SortState() {
+  static ProcessSortState state;
+  return state;
+}
 
 TForm1::TForm1()
     : fw::Form(kDesign),
@@ -26,8 +64,9 @@ TForm1::TForm1()
       BitBtn3(*this, kBitBtn3),
       BitBtn1(*this, kBitBtn1),
       StatusBar1(*this, kStatusBar1),
-      ImageList1(this, "ImageList1"),
-      ImageList2(this, "ImageList2"),
+      ProcList1(this, "ProcList1"),
+      ImageList1(this, "ImageList1", kIconSize, kIconSize),
+      ImageList2(this, "ImageList2", kIconSize, kIconSize),
       Timer1(this, "Timer1", 1, false),
       ProcessPopup(this, "ProcessPopup"),
       Openfilelocation1(ProcessPopup, "Openfilelocation1", "Open file location"),
@@ -45,10 +84,201 @@ TForm1::TForm1()
   ListView1.AddColumn({"Memory", 70, fw::Alignment::Right});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&ProcessPopup);
+  // Rows go to their place by caption as they are added: with letter case, locale order.
+  ListView1.OnCompare = [](fw::Component&, const fw::ListItem& a, const fw::ListItem& b, int& result) {
+    result = platform::Current().locale.CompareText(a.caption, b.caption, false);
+  };
+  ListView1.SetSortType(fw::SortType::Text);
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(500);
+  ImageList2.Add(NoIconPicture());
   Openfilelocation1.SetDefault(true);
+
+  auto bind = [this](auto handler) {
+    return [this, handler](fw::Component& sender) { (this->*handler)(sender); };
+  };
+  OnShow = bind(&TForm1::FormShow);
+  Timer1.OnTimer = bind(&TForm1::Timer1Timer);
+  BitBtn1.OnClick = bind(&TForm1::BitBtn1Click);
+  BitBtn2.OnClick = bind(&TForm1::BitBtn2Click);
+  BitBtn3.OnClick = bind(&TForm1::BitBtn3Click);
+  erminateprocess1.OnClick = bind(&TForm1::erminateprocess1Click);
+  Refresh2.OnClick = bind(&TForm1::Refresh2Click);
+  Openfilelocation1.OnClick = bind(&TForm1::Openfilelocation1Click);
+  Fileproperties2.OnClick = bind(&TForm1::Fileproperties2Click);
+  Searchforfileontheinternet1.OnClick = bind(&TForm1::Searchforfileontheinternet1Click);
+  ListView1.OnSelectItem = [this](fw::Component& sender, int item, bool selected) {
+    ListView1SelectItem(sender, item, selected);
+  };
+  ListView1.OnColumnClick = [this](fw::Component& sender, int column) {
+    ListView1ColumnClick(sender, column);
+  };
   Hide();
+}
+
+void TForm1::FormShow(fw::Component&) {
+  ListView1.Clear();
+  ImageList1.Clear();
+  StatusBar1.SetPanelText(0, "");
+  StatusBar1.SetPanelText(1, "");
+  Timer1.SetEnabled(true);
+}
+
+void TForm1::Timer1Timer(fw::Component& sender) {
+  Timer1.SetEnabled(false);
+  BitBtn2Click(sender);
+}
+
+void TForm1::BitBtn1Click(fw::Component&) { Close(); }
+
+void TForm1::BitBtn2Click(fw::Component&) {
+  if (filling_) {
+    fill_again_ = true;
+    return;
+  }
+  filling_ = true;
+  do {
+    fill_again_ = false;
+    Fill();
+  } while (fill_again_ && !(fw::HasApp() && fw::App().Terminated()));
+  filling_ = false;
+}
+
+void TForm1::Fill() {
+  // The window shows the new rows at once when the fill ends: repainting the list after every
+  // row costs far more than the row itself. Meanwhile the list takes no input, so a click
+  // cannot pick a shown row that the half-built list holds elsewhere.
+  ListView1.BeginUpdate();
+  ListView1.SetEnabled(false);
+  struct ShowRows {
+    fw::ListView& list;
+    ~ShowRows() {
+      list.EndUpdate();
+      list.SetEnabled(true);
+    }
+  };
+  {
+    const ShowRows show{ListView1};
+    ListView1.Clear();
+    ImageList1.Clear();
+    ProcList1.ScanProcesses();
+    for (int i = 0; i < ProcList1.ProcessList.Count(); ++i) {
+      // NT's idle pseudo-process (ID 0, its bracketed name first in sorted order) is no program.
+      // Only it is left out: where there is none (9x, Wine) the first name is a real program.
+      if (ProcList1.ProcessIdAt(i) == 0) continue;
+      if (fw::HasApp()) {
+        fw::App().ProcessMessages();
+        if (fw::App().Terminated()) return;
+      }
+      AddRow(i);
+    }
+  }
+  if (ListView1.ItemCount() > 0) ListView1.SetSelected(0);
+  ShowCount();
+}
+
+void TForm1::AddRow(int index) {
+  const uint32_t pid = ProcList1.ProcessIdAt(index);
+  std::string path = FilePathOfProcess(pid);
+  if (path.empty()) path = ProcList1.ProcessList.Strings(index);
+  const TExeInfo info = ReadExeInfo(path);
+  uint64_t working_set = 0;
+  std::string memory;
+  if (ProcessWorkingSet(pid, working_set))
+    memory = monitor::FormatByteSize(static_cast<int64_t>(working_set), true);
+  fw::ListItem row;
+  row.caption = info.ProductName;
+  row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
+  row.image_index = AddIcon(path);
+  ListView1.AddItem(std::move(row));
+}
+
+int TForm1::AddIcon(const std::string& path) {
+  platform::Shell& shell = platform::Current().shell;
+  const platform::IconHandle icon = shell.SmallFileIcon(path);
+  platform::IconPicture picture;
+  const bool drawn = icon != 0 && shell.DrawIconPicture(icon, kIconSize, picture);
+  if (icon != 0) shell.DestroyIcon(icon);
+  return ImageList1.Add(drawn ? ToBitmap(picture) : ImageList2.Image(0));
+}
+
+void TForm1::ShowCount() {
+  const std::string label = ReadMessage ? ReadMessage("MSG15") : std::string();
+  StatusBar1.SetPanelText(0, label + " " + std::to_string(ListView1.ItemCount()));
+}
+
+bool TForm1::RowProcessId(int row, uint32_t& process_id) const {
+  if (row < 0 || row >= ListView1.ItemCount()) return false;
+  const std::string& text = ListView1.Item(row).ColumnText(kIdColumn);
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), process_id);
+  return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+void TForm1::BitBtn3Click(fw::Component&) {
+  const int row = ListView1.Selected();
+  if (row >= 0) {
+    uint32_t pid = 0;
+    if (RowProcessId(row, pid)) KillProcess(pid);
+    // The row goes whether or not the process ended; the next fill shows it again if it runs.
+    ListView1.DeleteItem(row);
+    const int count = ListView1.ItemCount();
+    if (count > 0) {
+      ListView1.SetSelected(std::min(row, count - 1));
+    } else {
+      StatusBar1.SetPanelText(1, "");  // no row, no path
+    }
+  }
+  ShowCount();
+}
+
+void TForm1::ListView1SelectItem(fw::Component&, int item, bool selected) {
+  // The row that loses the selection is followed at once by the one that gains it, if any.
+  uint32_t pid = 0;
+  if (!selected || !RowProcessId(item, pid)) return;
+  const std::string path = FilePathOfProcess(pid);
+  // The lookup yields to messages: show it only if the selection did not move meanwhile.
+  uint32_t now_selected = 0;
+  if (!RowProcessId(ListView1.Selected(), now_selected) || now_selected != pid) return;
+  StatusBar1.SetPanelText(1, platform::Current().locale.LowerCase(path));
+}
+
+void TForm1::ListView1ColumnClick(fw::Component&, int column) {
+  ProcessSortState& state = SortState();
+  if (column == state.column) {
+    state.ascending = !state.ascending;
+  } else {
+    state.column = column;
+    state.ascending = true;
+  }
+  platform::Locale& locale = platform::Current().locale;
+  const bool ascending = state.ascending;
+  // Every column sorts as text, "ID" and "Memory" too.
+  ListView1.CustomSort([&](const fw::ListItem& a, const fw::ListItem& b) {
+    const int result = locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
+    return ascending ? result : -result;
+  });
+}
+
+void TForm1::erminateprocess1Click(fw::Component& sender) { BitBtn3Click(sender); }
+
+void TForm1::Refresh2Click(fw::Component& sender) { BitBtn2Click(sender); }
+
+void TForm1::Openfilelocation1Click(fw::Component&) {
+  uint32_t pid = 0;
+  if (!RowProcessId(ListView1.Selected(), pid)) return;
+  OpenFileLocation(*this, FilePathOfProcess(pid));
+}
+
+void TForm1::Fileproperties2Click(fw::Component&) {
+  uint32_t pid = 0;
+  if (!RowProcessId(ListView1.Selected(), pid)) return;
+  ShowFileProperties(FilePathOfProcess(pid));
+}
+
+void TForm1::Searchforfileontheinternet1Click(fw::Component&) {
+  const int row = ListView1.Selected();
+  if (row < 0) return;
+  SearchFileOnWeb(*this, ListView1.Item(row).ColumnText(kFileNameColumn));
 }
 
 }  // namespace nimbrel::processes

@@ -1,9 +1,23 @@
 #pragma once
-// The process manager window Form1: its components, so the translator finds them.
-// The list and its actions are filled in by the process manager work.
+// The process manager window Form1: the running programs with their product name, file,
+// ID and working set; sorting by column, terminating, and the file actions of a row.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "framework/framework.h"
+#include "processes/process_list.h"
 
 namespace nimbrel::processes {
+
+// The last sorted column and its direction, kept for the program's whole run: closing,
+// showing again and refreshing the window leave it as it is.
+struct ProcessSortState {
+  int column = 0;
+  bool ascending = true;
+};
+ProcessSortState& SortState();
 
 class TForm1 : public fw::Form {
  public:
@@ -14,12 +28,44 @@ class TForm1 : public fw::Form {
   fw::BitBtn BitBtn3;  // "Terminate"
   fw::BitBtn BitBtn1;  // "Close"
   fw::StatusBar StatusBar1;
-  fw::ImageList ImageList1;
-  fw::ImageList ImageList2;
-  fw::Timer Timer1;  // defers the first fill until the window is on screen
+  TProcList ProcList1;
+  fw::ImageList ImageList1;  // one icon per row, rebuilt with the list
+  fw::ImageList ImageList2;  // its first image stands for a program without an icon
+  fw::Timer Timer1;          // defers the first fill until the window is on screen
   fw::PopupMenu ProcessPopup;
   fw::MenuItem Openfilelocation1, Fileproperties2, N1, Searchforfileontheinternet1, N2, erminateprocess1, N3,
       Refresh2;
+
+  // Language messages ("MSG15"), plugged in at program start; may stay empty.
+  std::function<std::string(std::string_view key)> ReadMessage;
+
+  void FormShow(fw::Component& sender);
+  void Timer1Timer(fw::Component& sender);
+  void BitBtn1Click(fw::Component& sender);
+  // The fill. A request during a fill (the window yields to messages per row) runs once after it.
+  void BitBtn2Click(fw::Component& sender);
+  void BitBtn3Click(fw::Component& sender);
+  void ListView1SelectItem(fw::Component& sender, int item, bool selected);
+  void ListView1ColumnClick(fw::Component& sender, int column);
+  void erminateprocess1Click(fw::Component& sender);
+  void Refresh2Click(fw::Component& sender);
+  void Openfilelocation1Click(fw::Component& sender);
+  void Fileproperties2Click(fw::Component& sender);
+  void Searchforfileontheinternet1Click(fw::Component& sender);
+
+  bool Filling() const { return filling_; }
+
+ private:
+  static constexpr int kIdColumn = 2;
+  static constexpr int kFileNameColumn = 1;
+  void Fill();
+  void AddRow(int index);
+  int AddIcon(const std::string& path);
+  void ShowCount();
+  // The process ID in the "ID" cell of a row; false when there is no such row or number.
+  bool RowProcessId(int row, uint32_t& process_id) const;
+  bool filling_ = false;
+  bool fill_again_ = false;
 };
 
 }  // namespace nimbrel::processes

@@ -69,7 +69,6 @@ def test_closing_saves_the_settings(start_nimbrel, driver):
     assert driver.reg_read("HKCU", r"Software\Microsoft\Windows\CurrentVersion\Run", "Nimbrel") is None
 
 
-@pytest.mark.skip(reason="the process manager's list is not built yet")
 def test_processes_entry_opens_the_process_manager_listing_itself(start_nimbrel, driver, wine):
     start_nimbrel()
     driver.wait_window(TITLE)

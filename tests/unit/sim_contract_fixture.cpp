@@ -4,7 +4,17 @@
 
 namespace nimbrel::contract {
 
-platform::Platform& ContractPlatform() { return platform::InstallSimPlatform().platform(); }
+platform::Platform& ContractPlatform() {
+  platform::SimPlatform& sim = platform::InstallSimPlatform();
+  // The test program's own process and file, as Windows shows them to the Wine suite.
+  const std::string exe = sim.files.ExecutablePath();
+  sim.processes.SetCurrentProcessId(0x2A4);
+  sim.processes.Add(0x2A4, "nimbrel.exe", exe, 6 << 20);
+  sim.processes.SetVersionInfo(
+      exe,
+      {{"CompanyName", "Korvath"}, {"ProductName", "Nimbrel contract tests"}, {"ProductVersion", "1.0"}});
+  return sim.platform();
+}
 
 std::string ContractTempFolder() {
   const std::string folder = "C:\\Temp\\NimbrelContract";

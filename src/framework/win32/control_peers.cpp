@@ -488,21 +488,41 @@ class ListViewPeer final : public ChildPeer {
     ImageList* list = list_.SmallImages();
     const uint64_t version = list != nullptr ? list->Version() + 1 : 0;
     if (list == source_images_ && version == images_version_) return;
+    // Images only appended since the last sync (a list filling row by row): add just those.
+    if (list != nullptr && list == source_images_ && images_ != nullptr &&
+        list->Generation() == images_generation_ && list->Count() >= images_shown_) {
+      for (int i = images_shown_; i < list->Count(); ++i) {
+        IconHandle icon = IconFromBitmap(list->Image(i));
+        ImageList_ReplaceIcon(images_, -1, icon.Get());
+      }
+      images_shown_ = list->Count();
+      images_version_ = version;
+      return;
+    }
     source_images_ = list;
     images_version_ = version;
     ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     if (images_ != nullptr) ImageList_Destroy(images_);
     images_ = nullptr;
+    images_shown_ = 0;
     if (list == nullptr) return;
+    images_generation_ = list->Generation();
     images_ = ImageList_Create(list->Width(), list->Height(), ILC_COLOR32 | ILC_MASK, list->Count(), 4);
     for (int i = 0; i < list->Count(); ++i) {
       IconHandle icon = IconFromBitmap(list->Image(i));
       ImageList_ReplaceIcon(images_, -1, icon.Get());
     }
+    images_shown_ = list->Count();
     ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
   }
   void SyncColumns() {
     const auto& columns = list_.Columns();
+    const auto same = [](const ListColumn& a, const ListColumn& b) {
+      return a.caption == b.caption && a.width == b.width && a.alignment == b.alignment;
+    };
+    if (std::equal(columns.begin(), columns.end(), shown_column_list_.begin(), shown_column_list_.end(), same))
+      return;
+    shown_column_list_ = columns;
     while (shown_columns_ > static_cast<int>(columns.size())) {
       ::SendMessageA(hwnd_, LVM_DELETECOLUMN, static_cast<WPARAM>(--shown_columns_), 0);
     }
@@ -530,6 +550,29 @@ class ListViewPeer final : public ChildPeer {
     item.pszText = const_cast<char*>(text.c_str());
     ::SendMessageA(hwnd_, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   }
+  bool Shows(const Row& row, const ListItem& item, int columns) const {
+    if (row.image != item.image_index || static_cast<int>(row.texts.size()) != columns) return false;
+    for (int c = 0; c < columns; ++c)
+      if (row.texts[static_cast<size_t>(c)] != item.ColumnText(c)) return false;
+    return true;
+  }
+  // Inserts row i of the list as row i of the window.
+  void InsertRow(int i, int columns) {
+    const ListItem& source = list_.Item(i);
+    LVITEMA item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.iItem = i;
+    item.pszText = const_cast<char*>(source.caption.c_str());
+    item.iImage = source.image_index;
+    ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    Row row{std::vector<std::string>(static_cast<size_t>(columns)), source.image_index};
+    row.texts[0] = source.caption;
+    for (int c = 1; c < columns; ++c) {
+      row.texts[static_cast<size_t>(c)] = source.ColumnText(c);
+      if (!source.ColumnText(c).empty()) SetCell(i, c, source.ColumnText(c));
+    }
+    rows_.insert(rows_.begin() + i, std::move(row));
+  }
   void SyncRows() {
     const int count = list_.ItemCount();
     const int columns = std::max(1, static_cast<int>(list_.Columns().size()));
@@ -539,21 +582,25 @@ class ListViewPeer final : public ChildPeer {
       ::SendMessageA(hwnd_, LVM_DELETEITEM, rows_.size() - 1, 0);
       rows_.pop_back();
     }
+    // One row added at its sorted place (a list filling row by row): insert just that one
+    // rather than rewrite every row after it.
+    if (count == static_cast<int>(rows_.size()) + 1) {
+      int at = 0;
+      while (at < static_cast<int>(rows_.size()) && Shows(rows_[static_cast<size_t>(at)], list_.Item(at), columns))
+        ++at;
+      bool rest_shifted = true;
+      for (int i = at; i < static_cast<int>(rows_.size()) && rest_shifted; ++i)
+        rest_shifted = Shows(rows_[static_cast<size_t>(i)], list_.Item(i + 1), columns);
+      if (rest_shifted) {
+        InsertRow(at, columns);
+        if (many) ::SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+        return;
+      }
+    }
     for (int i = 0; i < count; ++i) {
       const ListItem& source = list_.Item(i);
       if (i >= static_cast<int>(rows_.size())) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT | LVIF_IMAGE;
-        item.iItem = i;
-        item.pszText = const_cast<char*>(source.caption.c_str());
-        item.iImage = source.image_index;
-        ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
-        rows_.push_back(Row{std::vector<std::string>(static_cast<size_t>(columns)), source.image_index});
-        rows_.back().texts[0] = source.caption;
-        for (int c = 1; c < columns; ++c) {
-          rows_.back().texts[static_cast<size_t>(c)] = source.ColumnText(c);
-          if (!source.ColumnText(c).empty()) SetCell(i, c, source.ColumnText(c));
-        }
+        InsertRow(i, columns);
         continue;
       }
       Row& shown = rows_[static_cast<size_t>(i)];
@@ -602,6 +649,9 @@ class ListViewPeer final : public ChildPeer {
   HIMAGELIST images_ = nullptr;
   ImageList* source_images_ = nullptr;
   uint64_t images_version_ = 0;
+  uint64_t images_generation_ = 0;
+  int images_shown_ = 0;
+  std::vector<ListColumn> shown_column_list_;
 };
 
 // ---- Status bar with panels at the framework's widths (the last takes the rest).

@@ -33,12 +33,21 @@ bool SimProcesses::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
   return true;
 }
 
-bool SimProcesses::VersionString(const std::string& file, const std::string& key, std::string& value) {
+bool SimProcesses::FullImageName(uint32_t process_id, std::string& path) {
+  if (version_.platform_id != 2 || version_.major < 6) return false;
+  return ModulePath(process_id, path);
+}
+
+bool SimProcesses::VersionStrings(const std::string& file, const std::vector<std::string>& keys,
+                                  std::vector<std::optional<std::string>>& values) {
+  values.assign(keys.size(), std::nullopt);
   auto it = versions_.find(LowerCase(file));
   if (it == versions_.end()) return false;
-  auto field = it->second.find(key);
-  if (field == it->second.end()) return false;
-  value = field->second;
+  if (!it->second.translation) return true;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    auto field = it->second.strings.find(keys[i]);
+    if (field != it->second.strings.end()) values[i] = field->second;
+  }
   return true;
 }
 
@@ -78,7 +87,11 @@ void SimProcesses::SetCannotOpen(uint32_t process_id, bool cannot_open) {
 
 void SimProcesses::SetVersionInfo(const std::string& file,
                                   const std::map<std::string, std::string>& strings) {
-  versions_[LowerCase(file)] = strings;
+  versions_[LowerCase(file)] = {true, strings};
+}
+
+void SimProcesses::SetVersionInfoWithoutTranslation(const std::string& file) {
+  versions_[LowerCase(file)] = {false, {}};
 }
 
 }  // namespace nimbrel::platform

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,13 @@ class SimProcesses : public Processes {
   bool Snapshot(std::vector<ProcessEntry>& out) override;
   bool ModulePath(uint32_t process_id, std::string& path) override;
   bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) override;
-  bool VersionString(const std::string& file, const std::string& key, std::string& value) override;
+  // The module path, on NT 6 and later only (where the call exists).
+  bool FullImageName(uint32_t process_id, std::string& path) override;
+  bool VersionStrings(const std::string& file, const std::vector<std::string>& keys,
+                      std::vector<std::optional<std::string>>& values) override;
   bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
   OsVersion Version() override { return version_; }
+  uint32_t CurrentProcessId() override { return self_id_; }
 
   // Adds a process; the snapshot lists processes in the order they were added.
   void Add(const SimProcess& process);
@@ -31,8 +36,13 @@ class SimProcesses : public Processes {
   void Remove(uint32_t process_id);
   SimProcess* Find(uint32_t process_id);
   void SetCannotOpen(uint32_t process_id, bool cannot_open = true);
-  // Version strings of a program file ("ProductName", "CompanyName"...); path without letter case.
+  // A version resource whose first translation is 0409/04B0 with these strings in its block
+  // ("ProductName", "CompanyName"...); path without letter case. A resource without a
+  // translation table has a version resource but no strings: SetVersionInfoWithoutTranslation.
   void SetVersionInfo(const std::string& file, const std::map<std::string, std::string>& strings);
+  void SetVersionInfoWithoutTranslation(const std::string& file);
+  void SetCurrentProcessId(uint32_t id) { self_id_ = id; }
+
   void FailSnapshot(bool fail) { fail_snapshot_ = fail; }
   void SetVersion(const OsVersion& version) { version_ = version; }  // default: XP (2, 5, 1)
 
@@ -41,7 +51,12 @@ class SimProcesses : public Processes {
 
  private:
   std::vector<SimProcess> table_;
-  std::map<std::string, std::map<std::string, std::string>> versions_;  // lower-case path
+  struct VersionResource {
+    bool translation = true;
+    std::map<std::string, std::string> strings;
+  };
+  std::map<std::string, VersionResource> versions_;  // lower-case path
+  uint32_t self_id_ = 0;
   bool fail_snapshot_ = false;
   OsVersion version_;
   std::vector<uint32_t> terminated_, waits_;

@@ -78,6 +78,17 @@ void SimShell::DestroyIcon(IconHandle icon) {
   if (icons_.erase(icon) == 0) ++invalid_icon_releases_;
 }
 
+bool SimShell::DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) {
+  if (icons_.count(icon) == 0 || size <= 0) return false;
+  const auto n = static_cast<size_t>(size) * static_cast<size_t>(size);
+  out.size = size;
+  out.pixels.assign(n, static_cast<uint32_t>(icon * 2654435761u) & 0xFFFFFFu);
+  out.opaque.assign(n, 1);
+  for (const int32_t corner : {0, size - 1, size * (size - 1), size * size - 1})
+    out.opaque[static_cast<size_t>(corner)] = 0;
+  return true;
+}
+
 void SimShell::SetShortcut(const std::string& link, const std::string& target, const std::string& args) {
   shortcuts_[LowerCase(link)] = {target, args};
 }

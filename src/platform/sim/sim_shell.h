@@ -40,6 +40,8 @@ class SimShell : public Shell {
   IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
+  // A live icon draws as one colour taken from its handle, its corners transparent.
+  bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) override;
 
   // Screen 1024 x 768 with the taskbar at the bottom, 30 pixels high, unless set.
   void SetScreen(int32_t width, int32_t height) { screen_width_ = width, screen_height_ = height; }

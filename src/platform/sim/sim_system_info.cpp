@@ -1,8 +1,10 @@
 #include "platform/sim/sim_system_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace nimbrel::platform {
 
@@ -287,6 +289,39 @@ std::string SimLocale::SystemTextToUtf8(const std::string& text) {
       out += static_cast<char>(0x80 | (code & 0x3F));
     }
   }
+  return out;
+}
+
+namespace {
+// Sort key of one character: its class, then the character without case.
+std::pair<int, int> SortWeight(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  const int lower = (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
+  if (lower >= '0' && lower <= '9') return {1, lower};
+  if ((lower >= 'a' && lower <= 'z') || u >= 0xC0) return {2, lower};
+  return {0, lower};
+}
+}  // namespace
+
+int SimLocale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto wa = SortWeight(a[i]), wb = SortWeight(b[i]);
+    if (wa != wb) return wa < wb ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  if (ignore_case) return 0;
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
+    return (a[i] >= 'a' && a[i] <= 'z') ? -1 : 1;  // the lower-case letter first
+  }
+  return 0;
+}
+
+std::string SimLocale::LowerCase(const std::string& text) {
+  std::string out = text;
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
 

@@ -105,6 +105,10 @@ class SimLocale : public Locale {
   LocalTime Now() override { return now_; }
   // The system code page here is Windows-1252; its five unassigned bytes give the empty text.
   std::string SystemTextToUtf8(const std::string& text) override;
+  // Word order as Windows sorts: punctuation before digits before letters, letters without
+  // case first; with case, lower case before upper case only where all else is equal.
+  int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
+  std::string LowerCase(const std::string& text) override;  // ASCII letters
 
   void SetDecimalSeparator(char c) { decimal_ = c; }
   void SetLongTimeFormat(std::string picture) { long_time_format_ = std::move(picture); }

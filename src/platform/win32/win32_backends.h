@@ -34,6 +34,8 @@ class Win32Locale : public Locale {
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override;
   std::string SystemTextToUtf8(const std::string& text) override;
+  int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
+  std::string LowerCase(const std::string& text) override;
 };
 
 class Win32Clock : public Clock {
@@ -92,9 +94,12 @@ class Win32Processes : public Processes {
   bool Snapshot(std::vector<ProcessEntry>& out) override;
   bool ModulePath(uint32_t process_id, std::string& path) override;
   bool WorkingSetSize(uint32_t process_id, uint64_t& bytes) override;
-  bool VersionString(const std::string& file, const std::string& key, std::string& value) override;
+  bool FullImageName(uint32_t process_id, std::string& path) override;
+  bool VersionStrings(const std::string& file, const std::vector<std::string>& keys,
+                      std::vector<std::optional<std::string>>& values) override;
   bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
   OsVersion Version() override;
+  uint32_t CurrentProcessId() override;
 };
 
 class Win32Shell : public Shell {
@@ -113,6 +118,7 @@ class Win32Shell : public Shell {
   IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
+  bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) override;
 
  private:
   void* html_help_ = nullptr;  // HtmlHelpA of hhctrl.ocx, loaded on first use and kept

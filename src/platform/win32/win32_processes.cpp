@@ -1,23 +1,68 @@
 // Process snapshot (toolhelp), modules and working set (PSAPI), version texts (version.dll).
+// Toolhelp, PSAPI and QueryFullProcessImageNameA are looked up at run time: Windows NT 4
+// has no toolhelp, 9x no PSAPI, and only NT 6 and later the full image name; a missing
+// function fails its call quietly.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
+namespace {
+
+constexpr DWORD kQueryLimitedInformation = 0x1000;  // PROCESS_QUERY_LIMITED_INFORMATION (NT 6)
+
+struct ProcessFunctions {
+  using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
+  using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+  using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
+  using ModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+  using MemoryInfoFn = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
+  using FullImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, DWORD*);
+
+  SnapshotFn create_snapshot = nullptr;
+  WalkFn process_first = nullptr, process_next = nullptr;
+  EnumModulesFn enum_modules = nullptr;
+  ModuleNameFn module_file_name = nullptr;
+  MemoryInfoFn memory_info = nullptr;
+  FullImageNameFn full_image_name = nullptr;
+
+  ProcessFunctions() {
+    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    create_snapshot = GetProc<SnapshotFn>(kernel, "CreateToolhelp32Snapshot");
+    process_first = GetProc<WalkFn>(kernel, "Process32First");
+    process_next = GetProc<WalkFn>(kernel, "Process32Next");
+    full_image_name = GetProc<FullImageNameFn>(kernel, "QueryFullProcessImageNameA");
+    // Kept loaded for the program's life, like the system's own libraries.
+    const HMODULE psapi = ::LoadLibraryA("PSAPI.dll");
+    enum_modules = GetProc<EnumModulesFn>(psapi, "EnumProcessModules");
+    module_file_name = GetProc<ModuleNameFn>(psapi, "GetModuleFileNameExA");
+    memory_info = GetProc<MemoryInfoFn>(psapi, "GetProcessMemoryInfo");
+  }
+};
+
+const ProcessFunctions& Functions() {
+  static const ProcessFunctions functions;
+  return functions;
+}
+
+}  // namespace
 
 bool Win32Processes::Snapshot(std::vector<ProcessEntry>& out) {
   out.clear();
-  UniqueHandle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  const ProcessFunctions& f = Functions();
+  if (f.create_snapshot == nullptr || f.process_first == nullptr || f.process_next == nullptr) return false;
+  UniqueHandle snap(f.create_snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snap) return false;
   PROCESSENTRY32 pe{};
   pe.dwSize = sizeof pe;
-  for (BOOL ok = ::Process32First(snap.Get(), &pe); ok; ok = ::Process32Next(snap.Get(), &pe)) {
+  for (BOOL ok = f.process_first(snap.Get(), &pe); ok; ok = f.process_next(snap.Get(), &pe)) {
     ProcessEntry e;
     e.process_id = pe.th32ProcessID;
-    e.exe_file = pe.szExeFile;
+    e.exe_file.assign(pe.szExeFile, ::strnlen(pe.szExeFile, sizeof pe.szExeFile));
     e.usage = pe.cntUsage;
     e.default_heap_id = static_cast<uint32_t>(pe.th32DefaultHeapID);
     e.module_id = pe.th32ModuleID;
@@ -31,17 +76,21 @@ bool Win32Processes::Snapshot(std::vector<ProcessEntry>& out) {
 }
 
 bool Win32Processes::ModulePath(uint32_t process_id, std::string& path) {
+  const ProcessFunctions& f = Functions();
+  if (f.enum_modules == nullptr || f.module_file_name == nullptr) return false;
   UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, process_id));
   if (!process) return false;
-  HMODULE modules[1024];
+  std::vector<HMODULE> modules(1024);
   DWORD needed = 0;
-  if (!::EnumProcessModules(process.Get(), modules, sizeof modules, &needed)) return false;
+  if (!f.enum_modules(process.Get(), modules.data(), static_cast<DWORD>(modules.size() * sizeof(HMODULE)),
+                      &needed))
+    return false;
   const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 1024);
   for (DWORD i = 0; i < count; ++i) {
     char name[513] = {};
-    const DWORD n = ::GetModuleFileNameExA(process.Get(), modules[i], name, sizeof name);
+    const DWORD n = f.module_file_name(process.Get(), modules[i], name, sizeof name);
     if (n == 0) continue;
-    const std::string file(name, n);
+    const std::string file(name, std::min<DWORD>(n, sizeof name - 1));
     const size_t dot = file.rfind('.');
     if (dot != std::string::npos && ::lstrcmpiA(file.c_str() + dot, ".exe") == 0) {
       path = file;
@@ -51,17 +100,33 @@ bool Win32Processes::ModulePath(uint32_t process_id, std::string& path) {
   return false;
 }
 
+bool Win32Processes::FullImageName(uint32_t process_id, std::string& path) {
+  const ProcessFunctions& f = Functions();
+  if (f.full_image_name == nullptr) return false;
+  UniqueHandle process(::OpenProcess(kQueryLimitedInformation, FALSE, process_id));
+  if (!process) return false;
+  char name[MAX_PATH * 2] = {};
+  DWORD size = sizeof name;
+  if (!f.full_image_name(process.Get(), 0, name, &size) || size == 0) return false;
+  path.assign(name, std::min<DWORD>(size, sizeof name - 1));
+  return true;
+}
+
 bool Win32Processes::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
+  const ProcessFunctions& f = Functions();
+  if (f.memory_info == nullptr) return false;
   UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process_id));
   if (!process) return false;
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;
-  if (!::GetProcessMemoryInfo(process.Get(), &pmc, sizeof pmc)) return false;
+  if (!f.memory_info(process.Get(), &pmc, sizeof pmc)) return false;
   bytes = pmc.WorkingSetSize;
   return true;
 }
 
-bool Win32Processes::VersionString(const std::string& file, const std::string& key, std::string& value) {
+bool Win32Processes::VersionStrings(const std::string& file, const std::vector<std::string>& keys,
+                                    std::vector<std::optional<std::string>>& values) {
+  values.assign(keys.size(), std::nullopt);
   DWORD ignored = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(file.c_str(), &ignored);
   if (size == 0) return false;
@@ -72,15 +137,17 @@ bool Win32Processes::VersionString(const std::string& file, const std::string& k
   UINT len = 0;
   if (!::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                         &len) ||
-      len < 2 * sizeof(WORD))
-    return false;
-  char block[64];
+      translation == nullptr || len < 2 * sizeof(WORD))
+    return true;
+  char block[16];
   std::snprintf(block, sizeof block, "%04X%04X", translation[0], translation[1]);
-  const std::string query = std::string("StringFileInfo\\") + block + "\\" + key;
-  char* text = nullptr;
-  if (!::VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) || text == nullptr)
-    return false;
-  value.assign(text, ::lstrlenA(text));
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const std::string query = std::string("StringFileInfo\\") + block + "\\" + keys[i];
+    char* text = nullptr;
+    if (::VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) &&
+        text != nullptr)
+      values[i] = std::string(text, ::strnlen(text, len));
+  }
   return true;
 }
 
@@ -100,5 +167,7 @@ OsVersion Win32Processes::Version() {
   if (::GetVersionExA(&v)) out = {v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion};
   return out;
 }
+
+uint32_t Win32Processes::CurrentProcessId() { return ::GetCurrentProcessId(); }
 
 }  // namespace nimbrel::platform::win32

@@ -126,6 +126,11 @@ IconHandle Win32Shell::ExtractFileIcon(const std::string& file, uint32_t index) 
 }
 
 IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
+  // A program's own small icon straight from its resources: the shell's answer for a program
+  // file that has one, at a fraction of the shell's cost. Anything else asks the shell.
+  HICON small = nullptr;
+  if (::ExtractIconExA(file.c_str(), 0, nullptr, &small, 1) > 0 && small != nullptr)
+    return reinterpret_cast<IconHandle>(small);
   SHFILEINFOA info{};
   if (!::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON)) return 0;
   return reinterpret_cast<IconHandle>(info.hIcon);
@@ -133,6 +138,71 @@ IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
 
 void Win32Shell::DestroyIcon(IconHandle icon) {
   if (icon != 0) ::DestroyIcon(reinterpret_cast<HICON>(icon));
+}
+
+namespace {
+// A DIB section of size x size 32-bit pixels, top row first, filled with one colour.
+struct DrawingSurface {
+  explicit DrawingSurface(int size, uint32_t fill) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = size;
+    bi.bmiHeader.biHeight = -size;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    dc = ::CreateCompatibleDC(nullptr);
+    bitmap = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    if (dc == nullptr || bitmap == nullptr || bits == nullptr) return;
+    old = ::SelectObject(dc, bitmap);
+    std::fill(bits, bits + static_cast<size_t>(size) * static_cast<size_t>(size), fill);
+  }
+  ~DrawingSurface() {
+    if (old != nullptr) ::SelectObject(dc, old);
+    if (bitmap != nullptr) ::DeleteObject(bitmap);
+    if (dc != nullptr) ::DeleteDC(dc);
+  }
+  DrawingSurface(const DrawingSurface&) = delete;
+  DrawingSurface& operator=(const DrawingSurface&) = delete;
+  bool Ready() const { return old != nullptr; }
+
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old = nullptr;
+  uint32_t* bits = nullptr;
+};
+}  // namespace
+
+// Drawn once on black and once on white: where the two agree the icon covers the pixel, and
+// how far they differ is how much of the background shows through.
+bool Win32Shell::DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) {
+  if (icon == 0 || size <= 0 || size > 256) return false;
+  const HICON handle = reinterpret_cast<HICON>(icon);
+  DrawingSurface black(size, 0x000000), white(size, 0xFFFFFF);
+  if (!black.Ready() || !white.Ready()) return false;
+  if (!::DrawIconEx(black.dc, 0, 0, handle, size, size, 0, nullptr, DI_NORMAL) ||
+      !::DrawIconEx(white.dc, 0, 0, handle, size, size, 0, nullptr, DI_NORMAL))
+    return false;
+  ::GdiFlush();
+  const auto n = static_cast<size_t>(size) * static_cast<size_t>(size);
+  out.size = size;
+  out.pixels.assign(n, 0);
+  out.opaque.assign(n, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t b = black.bits[i] & 0xFFFFFF, w = white.bits[i] & 0xFFFFFF;
+    // Background that shows through, from the green channel (0 covered .. 255 clear).
+    const int through = static_cast<int>((w >> 8) & 0xFF) - static_cast<int>((b >> 8) & 0xFF);
+    const int alpha = 255 - std::clamp(through, 0, 255);
+    if (alpha < 128) continue;
+    uint32_t rgb = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const int channel = static_cast<int>((b >> shift) & 0xFF) * 255 / alpha;
+      rgb |= static_cast<uint32_t>(std::min(channel, 255)) << shift;
+    }
+    out.pixels[i] = rgb;  // the DIB's 0x00RRGGBB is the picture's order
+    out.opaque[i] = 1;
+  }
+  return true;
 }
 
 // ---- atoms and hotkeys ----

@@ -112,6 +112,18 @@ std::string Win32Locale::SystemTextToUtf8(const std::string& text) {
   return out;
 }
 
+int Win32Locale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
+  const int rc = ::CompareStringA(LOCALE_USER_DEFAULT, ignore_case ? NORM_IGNORECASE : 0, a.data(),
+                                  static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+  return rc == 0 ? a.compare(b) : rc - CSTR_EQUAL;
+}
+
+std::string Win32Locale::LowerCase(const std::string& text) {
+  std::string out = text;
+  if (!out.empty()) ::CharLowerBuffA(out.data(), static_cast<DWORD>(out.size()));
+  return out;
+}
+
 LocalTime Win32Locale::Now() {
   SYSTEMTIME st{};
   ::GetLocalTime(&st);

@@ -571,6 +571,31 @@ int CmdListItems(const Args& a) {
   return kOk;
 }
 
+// list-item-rect <title> <child> <row>: "item-rect <l> <t> <r> <b>", the row's label part in
+// the top window's client coordinates, so a real click can be aimed at it.
+int CmdListItemRect(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HWND top, list;
+  if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
+  const int row = _wtoi(a[2].c_str());
+  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  if (!process) return Fail("cannot open the list's process");
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return Fail("cannot allocate in the list's process");
+  RECT r = {};
+  r.left = LVIR_LABEL;
+  SIZE_T done = 0;
+  WriteProcessMemory(process.h, remote, &r, sizeof r, &done);
+  DWORD_PTR ok = 0;
+  SendWait(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote), &ok);
+  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
+  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
+  if (!ok) return Fail("no row %d", row);
+  MapWindowPoints(list, top, reinterpret_cast<POINT*>(&r), 2);
+  Line("item-rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
+  return kOk;
+}
+
 struct KeyName {
   const wchar_t* name;
   WORD vk;
@@ -1308,6 +1333,7 @@ constexpr Command kCommands[] = {
     {L"combo-items", CmdComboItems, "combo-items <title> <child>"},
     {L"select-combo", CmdSelectCombo, "select-combo <title> <child> <text|#index>"},
     {L"list-items", CmdListItems, "list-items <title> <child>"},
+    {L"list-item-rect", CmdListItemRect, "list-item-rect <title> <child> <row>"},
     {L"send-keys", CmdSendKeys, "send-keys <title|-> <chord>..."},
     {L"post-close", Close, "post-close <title>"},
     {L"minimize", Minimize, "minimize <title>"},

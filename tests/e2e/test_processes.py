@@ -1,0 +1,64 @@
+"""The process manager under Wine: a running Notepad is listed, picked with a real click on
+its row, and ended with "Terminate"."""
+import re
+
+from wine_env import Launched, eventually
+
+TITLE = "Nimbrel"
+MANAGER = "Process manager"
+LIST = "SysListView32#0"
+PROCESSES_AT = (49, 373)  # the main window's "Processes" link
+
+
+def rows(driver):
+    """Rows as (index, selected, [columns])."""
+    lines = driver.call("list-items", MANAGER, LIST)
+    return [(int(r[1]), r[2] == "1", r[3:]) for r in lines if r and r[0] == "row"]
+
+
+def row_of(driver, pid):
+    return next((r for r in rows(driver) if len(r[2]) > 2 and r[2][2] == str(pid)), None)
+
+
+def status_count(driver):
+    """The row count the status bar's first panel shows, or None."""
+    for child in driver.texts(MANAGER):
+        match = re.fullmatch(r"Processes: (\d+)", child["text"]) if child["cls"] == "msctls_statusbar32" else None
+        if match:
+            return int(match.group(1))
+    return None
+
+
+def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
+    notepad = Launched(wine, driver, r"C:\windows\notepad.exe")
+    try:
+        start_nimbrel()
+        driver.wait_window(TITLE)
+        driver.call("mouse-click", TITLE, *PROCESSES_AT)
+        driver.wait_window(MANAGER, 10000)
+
+        row = eventually(lambda: row_of(driver, notepad.pid), lambda r: r is not None, timeout=20)
+        assert row is not None, rows(driver)
+        index, _, columns = row
+        assert columns[1].lower() == "notepad.exe", columns
+        assert re.fullmatch(r"\d+ (Bytes|KB|MB)", columns[3]), columns  # its working set
+        count = eventually(lambda: status_count(driver), lambda n: n is not None, timeout=10)
+        assert count == len(rows(driver)), driver.texts(MANAGER)
+
+        # A real click on the row's label, then the button.
+        left, top, right, bottom = (int(v) for v in driver.value("list-item-rect", MANAGER, LIST, index))
+        driver.call("mouse-click", MANAGER, (left + right) // 2, (top + bottom) // 2)
+        picked = eventually(lambda: row_of(driver, notepad.pid), lambda r: r is not None and r[1], timeout=5)
+        assert picked is not None and picked[1], rows(driver)
+        wine.screenshot("process-manager-notepad-selected")
+        driver.call("click", MANAGER, "Terminate")
+
+        assert notepad.wait(10) is not None, "Notepad still runs"
+        assert row_of(driver, notepad.pid) is None
+        remaining = rows(driver)
+        assert remaining and any(r[1] for r in remaining), "the row now in its place is selected"
+        assert status_count(driver) == count - 1
+        wine.screenshot("process-manager-after-terminate")
+        driver.call("post-close", MANAGER)
+    finally:
+        notepad.stop()
