@@ -42,6 +42,8 @@ class Application : public Component {
   void Terminate();
   bool Terminated() const { return terminated_; }
   void ProcessMessages();
+  // The standard error box with the application's title, for an error no routine handles.
+  void ShowError(const std::string& text);
 
   // Minimizing the application (main form's minimize box, taskbar): a tray icon with
   // MinimizeToTray takes it over; otherwise the main form minimizes.

@@ -2,6 +2,7 @@
 // Shell services: open documents, taskbar position, shortcut resolution, help, hotkeys.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // <windows.h> and <htmlhelp.h> rename some of these operations (ExtractIcon to ExtractIconA...):
 // keep this interface's own names. Windows code includes platform/win32/win32_api.h instead.
@@ -22,10 +23,17 @@ struct Rect {
 
 enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
-// Folders the startup manager reads and falls back on.
-enum class SpecialFolder { Startup, CommonStartup, Windows, System };
+// Folders the startup manager reads and falls back on, and the user's application data.
+enum class SpecialFolder { Startup, CommonStartup, Windows, System, AppData };
 
 using IconHandle = uintptr_t;  // an HICON; 0 is none
+
+// An icon drawn at a size: 0x00RRGGBB rows, top first, and which pixels are opaque.
+struct IconPicture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::vector<uint8_t> opaque;
+};
 
 class Shell {
  public:
@@ -51,6 +59,10 @@ class Shell {
   virtual IconHandle ExtractIcon(const std::string& file, uint32_t index) = 0;
   virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
   virtual void DestroyIcon(IconHandle icon) = 0;
+  virtual bool DrawIcon(IconHandle icon, int size, IconPicture& picture) = 0;
+  // A shortcut file made with the shell link object (tests seed startup folders with it).
+  virtual bool CreateShortcut(const std::string& link, const std::string& target,
+                              const std::string& args) = 0;
 };
 
 // Global atoms and system-wide hotkeys of the application window.

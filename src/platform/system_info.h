@@ -58,6 +58,8 @@ class Locale {
   // A time rendered with a picture of the same syntax ("H:mm:ss").
   virtual std::string FormatTime(const LocalTime& t, const std::string& picture) = 0;
   virtual LocalTime Now() = 0;
+  // The user's locale order of two texts (CompareStringA): below, at or above 0.
+  virtual int CompareText(const std::string& a, const std::string& b, bool ignore_case) = 0;
 };
 
 class Clock {

@@ -8,6 +8,10 @@ namespace nimbrel::platform {
 
 using simtext::Lower;
 
+namespace {
+constexpr std::string_view kLinkMagic("L\0\0\0sim-link\0", 13);
+}  // namespace
+
 SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::Startup] =
       "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
@@ -15,6 +19,7 @@ SimShell::SimShell(FileSystem& files) : files_(files) {
       "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
   folders_[SpecialFolder::Windows] = "C:\\Windows";
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
+  folders_[SpecialFolder::AppData] = "C:\\Users\\User\\AppData\\Roaming";
 }
 
 bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
@@ -35,10 +40,21 @@ bool SimShell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
 }
 
 bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
+  if (!files_.FileExists(link)) return false;
   auto it = shortcuts_.find(Lower(link));
-  if (it == shortcuts_.end() || !files_.FileExists(link)) return false;
-  target = it->second.first;
-  args = it->second.second;
+  if (it != shortcuts_.end()) {
+    target = it->second.first;
+    args = it->second.second;
+    return true;
+  }
+  // A file made by CreateShortcut carries its target and arguments, wherever it is moved.
+  std::string contents;
+  if (!files_.ReadFile(link, contents) || contents.rfind(kLinkMagic, 0) != 0) return false;
+  const std::string rest = contents.substr(kLinkMagic.size());
+  const size_t split = rest.find('\0');
+  if (split == std::string::npos) return false;
+  target = rest.substr(0, split);
+  args = rest.substr(split + 1);
   return true;
 }
 
@@ -73,6 +89,19 @@ IconHandle SimShell::SmallFileIcon(const std::string& file) { return NewIcon(fil
 
 void SimShell::DestroyIcon(IconHandle icon) {
   if (icons_.erase(icon) == 0) ++invalid_icon_releases_;
+}
+
+bool SimShell::DrawIcon(IconHandle icon, int size, IconPicture& picture) {
+  if (icons_.count(icon) == 0 || size <= 0) return false;
+  // One colour per icon, so a test can tell which file's icon a row shows.
+  picture.width = picture.height = size;
+  picture.pixels.assign(static_cast<size_t>(size * size), static_cast<uint32_t>(icon & 0xFFFFFF));
+  picture.opaque.assign(static_cast<size_t>(size * size), 1);
+  return true;
+}
+
+bool SimShell::CreateShortcut(const std::string& link, const std::string& target, const std::string& args) {
+  return files_.WriteFile(link, std::string(kLinkMagic) + target + '\0' + args);
 }
 
 void SimShell::SetShortcut(const std::string& link, const std::string& target, const std::string& args) {

@@ -38,6 +38,8 @@ class SimShell : public Shell {
   IconHandle ExtractIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
+  bool DrawIcon(IconHandle icon, int size, IconPicture& picture) override;
+  bool CreateShortcut(const std::string& link, const std::string& target, const std::string& args) override;
 
   // Screen 1024 x 768 with the taskbar at the bottom, 30 pixels high, unless set.
   void SetScreen(int32_t width, int32_t height) { screen_width_ = width, screen_height_ = height; }

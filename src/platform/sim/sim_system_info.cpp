@@ -1,5 +1,6 @@
 #include "platform/sim/sim_system_info.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -317,6 +318,24 @@ std::vector<uint32_t> SimClock::sleeps() const {
 void SimClock::ClearSleeps() {
   std::lock_guard lock(mutex_);
   sleeps_.clear();
+}
+
+}  // namespace nimbrel::platform
+
+namespace nimbrel::platform {
+
+int SimLocale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
+  auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const auto x = static_cast<unsigned char>(lower(a[i])), y = static_cast<unsigned char>(lower(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  if (ignore_case) return 0;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] > b[i] ? -1 : 1;  // 'a' (0x61) sorts before 'A' (0x41)
+  return 0;
 }
 
 }  // namespace nimbrel::platform

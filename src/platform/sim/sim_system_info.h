@@ -107,6 +107,8 @@ class SimLocale : public Locale {
   std::string FormatLongTime(const LocalTime& t) override;
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override { return now_; }
+  // Letters first without case, then lower case before upper case, as the user's locale orders them.
+  int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
 
   void SetDecimalSeparator(char c) { decimal_ = c; }
   void SetLongTimeFormat(std::string picture) { long_time_format_ = std::move(picture); }

@@ -34,6 +34,7 @@ class Win32Locale : public Locale {
   std::string FormatLongTime(const LocalTime& t) override;
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override;
+  int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
 };
 
 class Win32Clock : public Clock {
@@ -72,6 +73,9 @@ class Win32Registry : public Registry {
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
   bool DeleteValue(RegKey key, const std::string& name) override;
   bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
+  bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) override;
+  bool EnumValues(RegKey key, std::vector<RegValue>& values) override;
+  bool ReadValue(RegKey key, const std::string& name, RegValue& value) override;
 };
 
 class Win32FileSystem : public FileSystem {
@@ -84,6 +88,8 @@ class Win32FileSystem : public FileSystem {
   bool ReadFile(const std::string& path, std::string& contents) override;
   bool WriteFile(const std::string& path, std::string_view contents) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
+  bool MoveFileTo(const std::string& from, const std::string& to) override;
+  bool FolderWritable(const std::string& folder) override;
   std::string ExecutablePath() override;
 };
 
@@ -112,6 +118,8 @@ class Win32Shell : public Shell {
   IconHandle ExtractIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
+  bool DrawIcon(IconHandle icon, int size, IconPicture& picture) override;
+  bool CreateShortcut(const std::string& link, const std::string& target, const std::string& args) override;
 
  private:
   void* html_help_ = nullptr;  // HtmlHelpA of hhctrl.ocx, loaded on first use and kept

@@ -94,6 +94,9 @@ bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
     case SpecialFolder::System:
       ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0;
       break;
+    case SpecialFolder::AppData:
+      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_APPDATA, FALSE);
+      break;
   }
   if (!ok || buf[0] == '\0') return false;
   path = buf;
@@ -125,6 +128,67 @@ IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
 
 void Win32Shell::DestroyIcon(IconHandle icon) {
   if (icon != 0) ::DestroyIcon(reinterpret_cast<HICON>(icon));
+}
+
+bool Win32Shell::DrawIcon(IconHandle icon, int size, IconPicture& picture) {
+  if (icon == 0 || size <= 0) return false;
+  // Drawn once on black and once on white: where the two agree the icon covers the pixel.
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = size;
+  info.bmiHeader.biHeight = -size;  // top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  HDC dc = ::CreateCompatibleDC(nullptr);
+  if (dc == nullptr) return false;
+  const size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+  std::vector<uint32_t> on[2];
+  bool ok = true;
+  for (int pass = 0; pass < 2 && ok; ++pass) {
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib == nullptr) {
+      ok = false;
+      break;
+    }
+    HGDIOBJ old = ::SelectObject(dc, dib);
+    auto* px = static_cast<uint32_t*>(bits);
+    std::fill(px, px + count, pass == 0 ? 0x000000u : 0xFFFFFFu);
+    ok = ::DrawIconEx(dc, 0, 0, reinterpret_cast<HICON>(icon), size, size, 0, nullptr, DI_NORMAL) != FALSE;
+    ::GdiFlush();
+    on[pass].assign(px, px + count);
+    ::SelectObject(dc, old);
+    ::DeleteObject(dib);
+  }
+  ::DeleteDC(dc);
+  if (!ok) return false;
+  picture.width = picture.height = size;
+  picture.pixels.resize(count);
+  picture.opaque.resize(count);
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t black = on[0][i] & 0xFFFFFF, white = on[1][i] & 0xFFFFFF;
+    // How much of the white background shows through, from the green channel.
+    const int through = static_cast<int>((white >> 8) & 0xFF) - static_cast<int>((black >> 8) & 0xFF);
+    picture.opaque[i] = through < 128 ? 1 : 0;
+    picture.pixels[i] = picture.opaque[i] ? black : 0;
+  }
+  return true;
+}
+
+bool Win32Shell::CreateShortcut(const std::string& link, const std::string& target, const std::string& args) {
+  ComScope com;
+  ComPtr<IShellLinkA> shell_link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                shell_link.out())))
+    return false;
+  if (FAILED(shell_link->SetPath(target.c_str())) || FAILED(shell_link->SetArguments(args.c_str())))
+    return false;
+  ComPtr<IPersistFile> persist;
+  if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
+  WCHAR wide[512] = {};
+  if (::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 512) == 0) return false;
+  return SUCCEEDED(persist->Save(wide, TRUE));
 }
 
 // ---- atoms and hotkeys ----

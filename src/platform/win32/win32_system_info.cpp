@@ -100,6 +100,12 @@ LocalTime Win32Locale::Now() {
   return {st.wHour, st.wMinute, st.wSecond, st.wMilliseconds};
 }
 
+int Win32Locale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
+  const int rc = ::CompareStringA(LOCALE_USER_DEFAULT, ignore_case ? NORM_IGNORECASE : 0, a.data(),
+                                  static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+  return rc == 0 ? a.compare(b) : rc - CSTR_EQUAL;
+}
+
 // ---- clock ----
 
 Win32Clock::Win32Clock()
