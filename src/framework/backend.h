@@ -40,6 +40,9 @@ class ControlPeer {
  public:
   virtual ~ControlPeer() = default;
   virtual void Sync(Aspect aspect) = 0;
+  // The window system's handle of this peer's window (an HWND), 0 when it has none; the
+  // owner that shell calls made for a form name.
+  virtual uintptr_t WindowHandle() const { return 0; }
 };
 
 struct Size {

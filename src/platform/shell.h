@@ -40,6 +40,9 @@ class Shell {
   virtual ~Shell() = default;
   // ShellExecute with verb and show state SW_SHOWNORMAL; result ignored by callers.
   virtual bool Execute(const std::string& verb, const std::string& file, const std::string& params) = 0;
+  // ShellExecute "open" of a file, folder or address on behalf of a window (an HWND, 0 for
+  // none) that owns whatever the shell shows; SW_SHOWNORMAL.
+  virtual bool OpenFor(uintptr_t owner_window, const std::string& file) = 0;
   virtual bool ShowProperties(const std::string& file) = 0;
   // SHAppBarMessage(ABM_GETTASKBARPOS).
   virtual bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) = 0;

@@ -60,6 +60,8 @@ class Locale {
   virtual LocalTime Now() = 0;
   // The user's locale order of two texts (CompareStringA): below, at or above 0.
   virtual int CompareText(const std::string& a, const std::string& b, bool ignore_case) = 0;
+  // Text in the system's single-byte code page as UTF-8; empty when it cannot be converted.
+  virtual std::string SystemTextToUtf8(const std::string& text) = 0;
 };
 
 class Clock {

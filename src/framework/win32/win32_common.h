@@ -108,6 +108,7 @@ class Win32Peer : public ControlPeer {
   explicit Win32Peer(Control& control) : control_(control) {}
   Control& GetControl() const { return control_; }
   virtual HWND Window() const { return nullptr; }
+  uintptr_t WindowHandle() const override { return reinterpret_cast<uintptr_t>(Window()); }
 
  protected:
   Control& control_;

@@ -27,6 +27,11 @@ bool SimShell::Execute(const std::string& verb, const std::string& file, const s
   return !fail_execute_;
 }
 
+bool SimShell::OpenFor(uintptr_t owner_window, const std::string& file) {
+  executed_.push_back({"open", file, "", owner_window});
+  return !fail_execute_;
+}
+
 bool SimShell::ShowProperties(const std::string& file) {
   properties_.push_back(file);
   return !fail_execute_ && files_.FileExists(file);

@@ -12,6 +12,7 @@ class FileSystem;
 
 struct ShellCall {
   std::string verb, file, params;
+  uintptr_t owner_window = 0;
 };
 
 struct HelpCall {
@@ -26,6 +27,7 @@ class SimShell : public Shell {
   explicit SimShell(FileSystem& files);
 
   bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool OpenFor(uintptr_t owner_window, const std::string& file) override;
   bool ShowProperties(const std::string& file) override;
   bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
   Rect WorkArea() override { return work_area_; }

@@ -109,6 +109,8 @@ class SimLocale : public Locale {
   LocalTime Now() override { return now_; }
   // Letters first without case, then lower case before upper case, as the user's locale orders them.
   int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
+  // The system code page here is Windows-1252; its five unassigned bytes give the empty text.
+  std::string SystemTextToUtf8(const std::string& text) override;
 
   void SetDecimalSeparator(char c) { decimal_ = c; }
   void SetLongTimeFormat(std::string picture) { long_time_format_ = std::move(picture); }

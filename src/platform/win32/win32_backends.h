@@ -35,6 +35,7 @@ class Win32Locale : public Locale {
   std::string FormatTime(const LocalTime& t, const std::string& picture) override;
   LocalTime Now() override;
   int CompareText(const std::string& a, const std::string& b, bool ignore_case) override;
+  std::string SystemTextToUtf8(const std::string& text) override;
 };
 
 class Win32Clock : public Clock {
@@ -106,6 +107,7 @@ class Win32Processes : public Processes {
 class Win32Shell : public Shell {
  public:
   bool Execute(const std::string& verb, const std::string& file, const std::string& params) override;
+  bool OpenFor(uintptr_t owner_window, const std::string& file) override;
   bool ShowProperties(const std::string& file) override;
   bool TaskbarPosition(TaskbarEdge& edge, Rect& rect) override;
   Rect WorkArea() override;

@@ -18,6 +18,12 @@ bool Win32Shell::Execute(const std::string& verb, const std::string& file, const
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
+bool Win32Shell::OpenFor(uintptr_t owner_window, const std::string& file) {
+  const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner_window), "open", file.c_str(), nullptr,
+                                       nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(rc) > 32;
+}
+
 bool Win32Shell::ShowProperties(const std::string& file) {
   SHELLEXECUTEINFOA info{};
   info.cbSize = sizeof info;

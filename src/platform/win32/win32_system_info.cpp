@@ -89,9 +89,27 @@ std::string Win32Locale::FormatTime(const LocalTime& t, const std::string& pictu
   st.wSecond = static_cast<WORD>(t.second);
   st.wMilliseconds = static_cast<WORD>(t.millisecond);
   char buf[100] = {};
-  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : picture.c_str(), buf,
-                                 sizeof buf);
+  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : picture.c_str(),
+                                 buf, sizeof buf);
   return n > 0 ? std::string(buf) : std::string();
+}
+
+std::string Win32Locale::SystemTextToUtf8(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int wide_len = ::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
+  if (wide_len <= 0) return {};
+  std::wstring wide(static_cast<size_t>(wide_len), L'\0');
+  if (::MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), wide_len) !=
+      wide_len)
+    return {};
+  const int utf8_len = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, nullptr, 0, nullptr, nullptr);
+  if (utf8_len <= 0) return {};
+  std::string out(static_cast<size_t>(utf8_len), '\0');
+  if (::WideCharToMultiByte(CP_UTF8, 0, wide.data(), wide_len, out.data(), utf8_len, nullptr, nullptr) !=
+      utf8_len)
+    return {};
+  return out;
 }
 
 LocalTime Win32Locale::Now() {
