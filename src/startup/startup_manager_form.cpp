@@ -4,6 +4,7 @@
 
 #include "framework/application.h"
 #include "platform/platform.h"
+#include "processes/file_actions.h"
 #include "startup/startup_manager_art.h"
 
 namespace nimbrel::startup {
@@ -226,10 +227,16 @@ std::optional<std::string> TForm2::SelectedFileName() const {
   return ListView1.Item(index).ColumnText(1);
 }
 
-void TForm2::Openfolderlocation1Click(fw::Component&) {}
+void TForm2::Openfolderlocation1Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::OpenFileLocation(*this, *file);
+}
 
-void TForm2::Fileproperties3Click(fw::Component&) {}
+void TForm2::Fileproperties3Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::ShowFileProperties(*file);
+}
 
-void TForm2::SearchtheInternet1Click(fw::Component&) {}
+void TForm2::SearchtheInternet1Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::SearchFileOnWeb(*this, *file);
+}
 
 }  // namespace nimbrel::startup

@@ -170,5 +170,27 @@ TEST_F(StartupManagerTest, AValueThatIsNotTextShowsTheErrorBoxAndKeepsTheRowsRea
   EXPECT_EQ(form().StatusBar1.PanelText(0), "");
 }
 
+TEST_F(StartupManagerTest, MenuFileActionsUseTheSelectedRowsFilename) {
+  sim.files.AddFile("C:\\Program Files\\Tool\\tool.exe", "");
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Tool", "\"C:\\Program Files\\Tool\\tool.exe\" /start");
+  Start();
+  Open();
+  ASSERT_EQ(form().ListView1.GetPopupMenu()->DefaultItem(), &form().Openfolderlocation1);
+  form().Openfolderlocation1.Click();
+  form().Fileproperties3.Click();
+  form().SearchtheInternet1.Click();
+  ASSERT_EQ(sim.shell.executed().size(), 2u);
+  EXPECT_EQ(sim.shell.executed()[0].file, "C:\\Program Files\\Tool\\");
+  EXPECT_EQ(sim.shell.executed()[1].file.substr(sim.shell.executed()[1].file.rfind('=') + 1), "tool.exe");
+  EXPECT_EQ(sim.shell.properties_shown(), std::vector<std::string>{"C:\\Program Files\\Tool\\tool.exe"});
+  // Nothing selected: nothing happens.
+  form().ListView1.UserSelect(-1);
+  form().Openfolderlocation1.Click();
+  form().Fileproperties3.Click();
+  form().SearchtheInternet1.Click();
+  EXPECT_EQ(sim.shell.executed().size(), 2u);
+  EXPECT_EQ(sim.shell.properties_shown().size(), 1u);
+}
+
 }  // namespace
 }  // namespace nimbrel::app::test
