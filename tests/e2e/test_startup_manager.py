@@ -2,6 +2,8 @@
 with their program and parameters, deleted with a copy kept in Backup, and put back with
 regedit from that copy."""
 import glob
+import re
+from pathlib import Path
 
 from wine_env import eventually
 
@@ -22,20 +24,33 @@ SHORTCUT = "NimbrelE2E Link.lnk"
 
 
 def user_startup_folder(wine):
-    """The current user's startup folder of the prefix, as a Unix path."""
-    found = [p for p in glob.glob(str(wine.prefix / "drive_c/users/*/AppData/Roaming/Microsoft/Windows/"
-                                                    "Start Menu/Programs/Startup"))
+    """The current user's startup folder of the prefix, as a Unix path; a new prefix has
+    none until something is put there."""
+    found = [Path(p) for p in glob.glob(str(wine.prefix / "drive_c/users/*/AppData/Roaming/Microsoft/Windows"))
              if "/users/Public/" not in p]
-    assert found, "no user startup folder in the prefix"
-    return found[0]
+    assert found, "no user profile in the prefix"
+    programs = found[0] / "Start Menu" / "Programs"
+    programs.mkdir(parents=True, exist_ok=True)
+    # Windows names ignore letter case, the prefix's Unix folders do not ("StartUp").
+    existing = [p for p in programs.iterdir() if p.name.lower() == "startup"]
+    if existing:
+        return existing[0]
+    (programs / "Startup").mkdir()
+    return programs / "Startup"
 
 
 def to_windows(wine, unix):
     return "C:\\" + str(unix)[len(str(wine.prefix / "drive_c")) + 1:].replace("/", "\\")
 
 
+def unescape(text):
+    """The driver's answer line escapes tabs, line breaks and backslashes."""
+    return re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
 def rows_of(driver):
-    return [{"index": int(r[1]), "selected": r[2] == "1", "name": r[3], "file": r[4], "params": r[5]}
+    return [{"index": int(r[1]), "selected": r[2] == "1", "name": unescape(r[3]), "file": unescape(r[4]),
+             "params": unescape(r[5])}
             for r in driver.call("list-items", MANAGER, LIST) if r[0] == "row"]
 
 
@@ -87,7 +102,7 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
             rows = eventually(lambda: rows_of(driver), lambda rs: row_named(rs, name) is None)
             assert row_named(rows, name) is None, rows
         assert driver.reg_read("HKCU", RUN, "NimbrelE2E Slash") is None
-        assert driver.reg_read("HKCU", RUN, "NimbrelE2E Agent") == USER_VALUES["NimbrelE2E Agent"][0]
+        assert unescape(driver.reg_read("HKCU", RUN, "NimbrelE2E Agent")) == USER_VALUES["NimbrelE2E Agent"][0]
         assert not (wine.unix_path(link_windows)).exists()
 
         backup = app_folder.unix / "Backup"
@@ -99,7 +114,7 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
 
         # The copy goes back with regedit, and a refresh lists the entry again.
         wine.run("regedit", "/s", app_folder.win("Backup\\Startup.reg"))
-        assert driver.reg_read("HKCU", RUN, "NimbrelE2E Slash") == "C:\\x.exe/s"
+        assert unescape(driver.reg_read("HKCU", RUN, "NimbrelE2E Slash")) == "C:\\x.exe/s"
         driver.call("click", MANAGER, "Refresh")
         rows = eventually(lambda: rows_of(driver), lambda rs: row_named(rs, "NimbrelE2E Slash") is not None)
         assert row_named(rows, "NimbrelE2E Slash")["params"] == "/s", rows
