@@ -36,7 +36,7 @@ std::string BackupFolder() {
   platform::Platform& p = platform::Current();
   const std::string program_folder = FolderPart(p.files.ExecutablePath());
   if (!program_folder.empty()) {
-    const std::string beside = program_folder + "\\" + kBackupFolderName;
+    std::string beside = program_folder + "\\" + kBackupFolderName;
     // An existing folder must itself take files; a new one needs a writable program folder.
     const bool usable = p.files.DirectoryExists(beside) ? p.files.FolderWritable(beside)
                                                         : p.files.FolderWritable(program_folder);
@@ -44,7 +44,7 @@ std::string BackupFolder() {
   }
   std::string app_data;
   if (p.shell.FolderPath(platform::SpecialFolder::AppData, app_data)) {
-    const std::string own = app_data + "\\Nimbrel\\" + kBackupFolderName;
+    std::string own = app_data + "\\Nimbrel\\" + kBackupFolderName;
     if (Ready(p.files, own)) return own;
   }
   return {};

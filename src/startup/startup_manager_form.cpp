@@ -41,7 +41,7 @@ fw::Bitmap PictureOf(const platform::IconPicture& icon) {
   fw::Bitmap b(icon.width, icon.height);
   for (int y = 0; y < icon.height; ++y)
     for (int x = 0; x < icon.width; ++x) {
-      const size_t i = static_cast<size_t>(y * icon.width + x);
+      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon.width) + static_cast<size_t>(x);
       const uint32_t p = icon.pixels[i];
       b.SetPixel(
           x, y,

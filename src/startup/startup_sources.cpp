@@ -72,7 +72,8 @@ std::string ResolveFileName(const std::string& name) {
   for (platform::SpecialFolder folder : {platform::SpecialFolder::Windows, platform::SpecialFolder::System}) {
     const std::string base = FolderOf(folder);
     if (base.empty() || name.empty()) continue;
-    const std::string candidate = base + "\\" + name;
+    std::string candidate = base;
+    candidate.append("\\").append(name);
     if (files.FileExists(candidate)) return candidate;
   }
   return name;
@@ -86,7 +87,8 @@ void ReadFolderEntries(const std::string& folder, StartupSource source, const En
   for (const platform::FindData& found : p.files.FindFiles(folder + "\\*.lnk"))
     if ((found.attributes & platform::kAttrDirectory) == 0) names.push_back(found.name);
   for (const std::string& name : names) {
-    const std::string path = folder + "\\" + name;
+    std::string path = folder;
+    path.append("\\").append(name);
     StartupEntry entry;
     entry.Name = name;
     entry.Source = source;

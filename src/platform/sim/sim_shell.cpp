@@ -100,8 +100,9 @@ bool SimShell::DrawIcon(IconHandle icon, int size, IconPicture& picture) {
   if (icons_.count(icon) == 0 || size <= 0) return false;
   // One colour per icon, so a test can tell which file's icon a row shows.
   picture.width = picture.height = size;
-  picture.pixels.assign(static_cast<size_t>(size * size), static_cast<uint32_t>(icon & 0xFFFFFF));
-  picture.opaque.assign(static_cast<size_t>(size * size), 1);
+  const size_t count = static_cast<size_t>(size) * static_cast<size_t>(size);
+  picture.pixels.assign(count, static_cast<uint32_t>(icon & 0xFFFFFF));
+  picture.opaque.assign(count, 1);
   return true;
 }
 
