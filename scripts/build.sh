@@ -6,7 +6,8 @@
 #   win32   build/win32   i686 mingw-w64 Release: nimbrel.exe, the Wine test suite, the e2e
 #                         driver and stand-in window, the whole-program timing tool and the
 #                         engine throughput tool
-#   dist    build/dist    help.chm and the portable package nimbrel.zip
+#   dist    build/dist    help.chm, the portable package nimbrel.zip and the setup program
+#                         nimbrel-setup.exe
 # A failed target does not stop the others; the exit code is non-zero when any failed.
 # Logs: build/artifacts/logs/build-*.log.
 set -uo pipefail
@@ -110,6 +111,17 @@ build_dist() {
     note "dist: build/dist/nimbrel.zip"
   else
     failed+=(dist:nimbrel.zip)
+  fi
+  # The version's one place is the project() line of CMakeLists.txt.
+  local version
+  version=$(sed -nE 's/^project\(Nimbrel VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
+  if makensis -V2 -WX -DVERSION="$version" -DSTAGE="$ROOT/$stage" -DOUTFILE="$ROOT/build/dist/nimbrel-setup.exe" \
+    installer/nimbrel.nsi >"$LOGS/build-setup.log" 2>&1; then
+    note "dist: build/dist/nimbrel-setup.exe ($(stat -c %s build/dist/nimbrel-setup.exe) bytes, version $version)"
+  else
+    note "dist: nimbrel-setup.exe FAILED ($LOGS/build-setup.log)"
+    tail -n 20 "$LOGS/build-setup.log"
+    failed+=(dist:nimbrel-setup.exe)
   fi
 }
 

@@ -11,8 +11,8 @@ PACKAGES=(
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix mingw-w64-i686-dev
   # running it: Wine (32-bit), a virtual X server and the tools that look at it
   wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick procps
-  # help.chm (chmcmd) and the portable package
-  fp-utils zip
+  # help.chm (chmcmd), the portable package and the setup program
+  fp-utils zip nsis
   # end-to-end tests
   python3 python3-pytest
 )

@@ -104,17 +104,29 @@ ProfileFile LoadProfile(const std::string& file_name) {
   return ProfileFile(std::move(text));
 }
 
+ProfileFile LoadProfileOrBuiltIn(const std::string& file_name) {
+  platform::Platform& p = platform::Current();
+  std::string text;
+  if (p.files.ReadFile(file_name, text)) return ProfileFile(std::move(text));
+  // No file to read (an unwritable program folder, a deleted or locked file): the texts
+  // built into the program, so that no caption, header or chooser comes up empty.
+  const void* data = nullptr;
+  uint32_t size = 0;
+  if (p.resources.Find("BINRES", "ENGLISH", data, size)) text.assign(static_cast<const char*>(data), size);
+  return ProfileFile(std::move(text));
+}
+
 TLanguage::TLanguage(fw::Component* owner, std::string name) : fw::Component(owner, std::move(name)) {}
 
 void TLanguage::ApplyLanguage() {
-  const ProfileFile file = LoadProfile(FileName());
+  const ProfileFile file = LoadProfileOrBuiltIn(FileName());
   code_ = file.ReadInteger("General", "Code");
   version_ = file.ReadInteger("General", "Version");
   if (root_ != nullptr) ApplyTexts(file, *root_);
 }
 
 std::string TLanguage::ReadMessage(std::string_view key) const {
-  return LoadProfile(FileName()).ReadString("Messages", key);
+  return LoadProfileOrBuiltIn(FileName()).ReadString("Messages", key);
 }
 
 void TLanguage::ListLanguages(std::vector<std::string>& list) const {

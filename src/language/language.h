@@ -38,10 +38,11 @@ class TLanguage : public fw::Component {
 
   std::string FileName() const { return path_ + language_ + ".lng"; }
 
-  // Reads the current file once and applies it to every window. A missing or
-  // unreadable file is applied as an empty one.
+  // Reads the current file once and applies it to every window. When the file cannot
+  // be read, the built-in English file is applied instead.
   void ApplyLanguage();
-  // The value of `key` in [Messages] of the current file; empty when missing.
+  // The value of `key` in [Messages] of the current file (of the built-in English file
+  // when the current one cannot be read); empty when missing.
   std::string ReadMessage(std::string_view key) const;
   // Empties `list`, then appends [General] Language of every "*.lng" in Path(), in the
   // order the file system returns them, also when that value is empty.
@@ -57,5 +58,7 @@ class TLanguage : public fw::Component {
 
 // Reads a language file through the platform; empty when it cannot be read.
 ProfileFile LoadProfile(const std::string& file_name);
+// As LoadProfile, but the built-in English file when `file_name` cannot be read.
+ProfileFile LoadProfileOrBuiltIn(const std::string& file_name);
 
 }  // namespace nimbrel::language

@@ -75,12 +75,15 @@ TEST_F(LanguageFileTest, ApplyLanguageReadsTheFileOfPathAndLanguage) {
   EXPECT_EQ(lng.Path(), kFolder);
 }
 
-TEST_F(LanguageFileTest, MissingOrUnreadableFileKeepsCaptionsAndEmptiesLists) {
-  sim.files.AddFile(kEnglish, kEnglishText);
+// A user without rights over the program folder may have no language file at all: the
+// texts built into the program stand in, so no header or chooser comes up empty.
+TEST_F(LanguageFileTest, MissingOrUnreadableFileAppliesTheBuiltInEnglish) {
+  sim.files.AddFile(kEnglish, "[General]\nCode=1031\nVersion=7\n[MainForm]\nMainForm.RAMGroupBox.Caption=Speicher\n");
   lng.SetPath(kFolder);
   lng.SetLanguage("English");
   lng.ApplyLanguage();
-  ASSERT_EQ(lng.Code(), 1033);
+  ASSERT_EQ(lng.Code(), 1031);
+  ASSERT_EQ(group.caption, "Speicher");
 
   for (const bool unreadable : {false, true}) {
     SCOPED_TRACE(unreadable ? "unreadable" : "missing");
@@ -91,13 +94,14 @@ TEST_F(LanguageFileTest, MissingOrUnreadableFileKeepsCaptionsAndEmptiesLists) {
       lng.SetLanguage("Klingon");
     }
     lng.ApplyLanguage();
-    EXPECT_EQ(lng.Code(), 0);
-    EXPECT_EQ(lng.Version(), 0);
+    EXPECT_EQ(lng.Code(), 1033);
+    EXPECT_EQ(lng.Version(), 100);
     EXPECT_EQ(group.caption, "Physical memory");
-    EXPECT_EQ(*combo.items, std::vector<std::string>(7, ""));
+    EXPECT_EQ(*combo.items,
+              (std::vector<std::string>{"1 min", "5 min", "10 min", "15 min", "30 min", "45 min", "60 min"}));
     EXPECT_EQ(combo.selected, 4);
-    EXPECT_EQ(*listview.columns, std::vector<std::string>(2, ""));
-    EXPECT_EQ(lng.ReadMessage("MSG3"), "");
+    EXPECT_EQ(*listview.columns, (std::vector<std::string>{"Entry name", "Filename"}));
+    EXPECT_EQ(lng.ReadMessage("MSG5"), "Entries:");
   }
 }
 
@@ -145,11 +149,12 @@ TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderWithAttributeFilter) {
   // "normal" attribute bits lie outside the listed ones.
   EXPECT_EQ(list, (std::vector<std::string>{"Zulu", "English", "Hidden", "", "German", ""}));
 
-  // Listed under its [General] value, but choosing that opens a file that does not exist.
+  // Listed under its [General] value, but choosing that opens a file that does not exist:
+  // the built-in English stands in.
   lng.SetLanguage("German");
   lng.ApplyLanguage();
-  EXPECT_EQ(group.caption, "design group");
-  EXPECT_EQ(*combo.items, std::vector<std::string>(7, ""));
+  EXPECT_EQ(group.caption, "Physical memory");
+  EXPECT_EQ(lng.Code(), 1033);
 }
 
 TEST_F(LanguageFileTest, ListLanguagesOfMissingFolderIsEmpty) {
@@ -267,13 +272,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BootstrapCase>& p) { return "case" + std::to_string(p.index); });
 
 TEST_F(LanguageFileTest, FirstStartShowsEnglishAndAFailedWriteIsRetriedNextStart) {
-  // First start: the write fails halfway; the program goes on without a file.
+  // First start: the write fails halfway; the program goes on without a file, in the
+  // built-in English.
   sim.files.SetShortWriteLimit(1000);
   BootstrapLanguage(lng, kProgram, "English");
   lng.ApplyLanguage();
-  EXPECT_EQ(group.caption, "design group");
-  EXPECT_EQ(*combo.items, std::vector<std::string>(7, ""));
+  EXPECT_EQ(group.caption, "Physical memory");
+  EXPECT_EQ(combo.items->at(6), "60 min");
   EXPECT_FALSE(sim.files.FileExists(kEnglish));
+  group.Caption("design group");
+  combo.Items({"a", "b", "c", "d", "e", "f", "g"}, 4);
 
   // Next start: nothing truncated was taken for the English file, so it is written now.
   sim.files.ClearFaults();
