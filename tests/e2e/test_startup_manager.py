@@ -97,7 +97,8 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
         for name in ("NimbrelE2E Slash", SHORTCUT):
             index = row_named(rows_of(driver), name)["index"]
             driver.call("list-click", MANAGER, LIST, index)
-            eventually(lambda: rows_of(driver), lambda rs: rs[index]["selected"])
+            selected = eventually(lambda: rows_of(driver), lambda rs: rs[index]["selected"])
+            assert selected[index]["selected"], selected
             driver.call("click", MANAGER, "Delete")
             rows = eventually(lambda: rows_of(driver), lambda rs: row_named(rs, name) is None)
             assert row_named(rows, name) is None, rows
