@@ -36,13 +36,13 @@ void BM_SamplerPass(benchmark::State& state) {
   sim.clipboard.SetFormat(13, 200);
   sim.clipboard.SetFormat(2, 0, platform::ClipData::OtherHandle);
   CpuCounters previous;
-  ReadCpuCounters(sim.cpu, previous);
+  sim.cpu.Read(previous);
   for (auto _ : state) {
     sim.clock.Advance(500);
     CpuCounters current;
     double load = 0;
     int64_t size = 0;
-    benchmark::DoNotOptimize(ReadCpuCounters(sim.cpu, current));
+    benchmark::DoNotOptimize(sim.cpu.Read(current));
     benchmark::DoNotOptimize(ComputeCpuLoad(previous, current, load));
     benchmark::DoNotOptimize(MeasureClipboard(sim.clipboard, size));
     previous = current;

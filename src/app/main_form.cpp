@@ -1,20 +1,22 @@
 #include "app/main_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <vector>
 
 #include "app/main_form_layout.h"
 #include "app/main_form_skin.h"
+#include "app/system_tuning.h"
 #include "monitor/graph.h"
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
 #include "monitor/tray_images.h"
-#include "optimizer/report_window.h"
+#include "optimizer/levels.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace nimbrel::app {
 namespace {
@@ -29,12 +31,6 @@ constexpr fw::Color kPageBar = fw::Rgb(255, 144, 89);
 // Slider positions are 32-bit: a larger memory total is shown up to what they hold.
 int SliderBytes(uint64_t bytes) {
   return static_cast<int>(std::min<uint64_t>(bytes, std::numeric_limits<int32_t>::max()));
-}
-
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
 }
 
 void SetStyle(fw::Control& c, bool bold, bool underline = false) {
@@ -63,11 +59,6 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 }
 
 }  // namespace
-
-uint32_t IntervalPeriod(int item_index) {
-  constexpr std::array<uint32_t, 7> kPeriods{60000, 300000, 600000, 900000, 1800000, 2700000, 3600000};
-  return item_index >= 0 && item_index < 7 ? kPeriods[static_cast<size_t>(item_index)] : 0;
-}
 
 TMainForm::TMainForm()
     : fw::Form(kMainForm),
@@ -204,7 +195,7 @@ TMainForm::TMainForm()
       HotKeyManager1(this, "HotKeyManager1"),
       Lng1(this, "Lng1"),
       IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
-      AutoOptimize(this, "AutoOptimize", kAutoOptimizePeriod, false),
+      AutoOptimize(this, "AutoOptimize", scheduler::kLowMemoryPeriod, false),
       Timer1(this, "Timer1", 0, false),
       Timer2(this, "Timer2", 0, false),
       monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
@@ -219,9 +210,9 @@ TMainForm::TMainForm()
   for (fw::Gauge* g : {&uCPU1, &uRAM1, &uPAG1, &uCPU2, &uRAM2, &uPAG2}) g->SetBackColor(kWhite);
   for (fw::Gauge* g : {&uCPU2, &uRAM2, &uPAG2}) g->SetKind(fw::GaugeKind::Vertical);
 
-  MemoryBar.SetMax(kMemoryBarMin);
-  MemoryBar.SetMin(kMemoryBarMin);
-  MemoryBar.SetPosition(kMemoryBarMin);
+  MemoryBar.SetMax(optimizer::kMemoryBarMin);
+  MemoryBar.SetMin(optimizer::kMemoryBarMin);
+  MemoryBar.SetPosition(optimizer::kMemoryBarMin);
   SetStyle(RadioButton3, true);
   SetStyle(BitBtn2, true);
   option3.SetChecked(true);
@@ -264,6 +255,13 @@ TMainForm::TMainForm()
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
   TrayIcon.SetIconVisible(true);
+
+  const scheduler::ScheduleControls schedule{
+      &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
+      &CheckBox2,     &Label7,        &ComboBox2,    &option4_2, &option4_2_1, &option4_2_2,
+      &option4_2_2_1, &option4_2_2_2, &AutoOptimize, &Timer1,    &Timer2};
+  schedule_ = std::make_unique<scheduler::AutoOptimizer>(
+      schedule, [this] { BitBtn2.Click(); }, SmartCpu);
 
   SyncEngineOptions();
   BindHandlers();
@@ -329,9 +327,26 @@ void TMainForm::BindHandlers() {
   option5.OnClick = Bind(this, &TMainForm::option5Click);
   outComboBox3.OnChange = Bind(this, &TMainForm::outComboBox3Change);
   option3.OnClick = Bind(this, &TMainForm::option3Click);
+  HotKey1.OnChange = Bind(this, &TMainForm::HotKey1Change);
+  TrayIcon.OnMinimizeToTray = Bind(this, &TMainForm::TrayIconMinimizeToTray);
+  TrayIcon.OnBalloonHintClick = Bind(this, &TMainForm::TrayIconBalloonHintClick);
+  HotKeyManager1.OnHotKeyPressed = [this](fw::Component& sender, fw::ShortCut shortcut, int id) {
+    HotKeyManager1HotKeyPressed(sender, shortcut, id);
+  };
+
+  AutoOptimize.OnTimer = Bind(this, &TMainForm::AutoOptimizeTimer);
+  Timer1.OnTimer = Bind(this, &TMainForm::Timer1Timer);
+  Timer2.OnTimer = Bind(this, &TMainForm::Timer2Timer);
+  option4_1.OnClick = Bind(this, &TMainForm::option4_1Click);
+  option4_1_1.OnChange = Bind(this, &TMainForm::option4_1_1Change);
+  CheckBox1.OnClick = Bind(this, &TMainForm::CheckBox1Click);
+  ComboBox1.OnChange = Bind(this, &TMainForm::ComboBox1Change);
+  CheckBox2.OnClick = Bind(this, &TMainForm::CheckBox2Click);
+  ComboBox2.OnChange = Bind(this, &TMainForm::ComboBox2Change);
   option4_2.OnClick = Bind(this, &TMainForm::option4_2Click);
   option4_2_1.OnClick = Bind(this, &TMainForm::option4_2_1Click);
   option4_2_2.OnClick = Bind(this, &TMainForm::option4_2_2Click);
+  option4_2_2_1.OnChange = Bind(this, &TMainForm::option4_2_2_1Change);
 
   IndicatorsTimer.OnTimer = Bind(this, &TMainForm::IndicatorsTimerTimer);
   Edit1.OnKeyPress = Bind(this, &TMainForm::Edit1KeyPress);
@@ -370,11 +385,11 @@ void TMainForm::BindHandlers() {
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
   const optimizer::RunControls controls{&_VStart,       &_FStart,   &_MStart,   &FStart,     &CStart,
                                         &BitBtn1,       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,
-                                        &Fulloptimize1, &CheckBox3, &CheckBox4, &option4_1,  &CheckBox1,
-                                        &AutoOptimize,  &Timer1};
+                                        &Fulloptimize1, &CheckBox3, &CheckBox4};
   run_ =
       std::make_unique<optimizer::RunControl>(controls, progress, report, engine_options_,
                                               [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_->RearmScheduler = [this] { schedule_->RunFinished(); };
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
 }
@@ -398,7 +413,7 @@ void TMainForm::FormCreate() {
   total_phys_ = status.dwTotalPhys;
 
   // Ranges before any setting is loaded, so loaded positions fall inside them.
-  MemoryBar.SetMin(kMemoryBarMin);
+  MemoryBar.SetMin(optimizer::kMemoryBarMin);
   MemoryBar.SetMax(SliderBytes(status.dwTotalPhys));
   option4_1_1.SetMax(SliderBytes(status.dwTotalPhys));
 
@@ -413,30 +428,9 @@ void TMainForm::FormCreate() {
   ApplySystemTuning();
 }
 
-void TMainForm::LoadSettings() {
-  // Wired by the settings store work; until then the controls keep their design states.
-}
+void TMainForm::ApplySystemTuning() { app::ApplySystemTuning(platform::Current().registry); }
 
-void TMainForm::SaveSettings() {
-  // Wired by the settings store work.
-}
-
-void TMainForm::RegisterHotkey() {
-  // Wired by the tray and hotkey work.
-}
-
-void TMainForm::ShowStartBalloon() {
-  // Wired by the tray and hotkey work.
-}
-
-void TMainForm::ApplySystemTuning() {
-  // Wired by the system tuning work.
-}
-
-void TMainForm::ApplyTimerPeriods() {
-  if (const uint32_t period = IntervalPeriod(ComboBox1.ItemIndex())) Timer1.SetInterval(period);
-  if (const uint32_t period = IntervalPeriod(ComboBox2.ItemIndex())) Timer2.SetInterval(period);
-}
+void TMainForm::ApplyTimerPeriods() { schedule_->ApplyTimerPeriods(); }
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
@@ -448,19 +442,7 @@ void TMainForm::FormShow(fw::Component&) {
   ApplyTimerPeriods();
 
   // 3. Schedule page.
-  option4_1_1.SetEnabled(option4_1.Checked());
-  option4_1_2.SetEnabled(option4_1.Checked());
-  option4_1_2.SetCaption(monitor::FormatByteSize(option4_1_1.Position(), true));
-  Label4.SetEnabled(CheckBox1.Checked());
-  ComboBox1.SetEnabled(CheckBox1.Checked());
-  Label7.SetEnabled(CheckBox2.Checked());
-  ComboBox2.SetEnabled(CheckBox2.Checked());
-  option4_2_1.SetEnabled(option4_2.Checked());
-  option4_2_2.SetEnabled(option4_2.Checked());
-  const bool custom_cpu = option4_2_2.Checked() && option4_2_2.Enabled();
-  option4_2_2_1.SetEnabled(custom_cpu);
-  option4_2_2_2.SetEnabled(custom_cpu);
-  option4_2_2_2.SetCaption(std::to_string(option4_2_2_1.Position()) + "%");
+  schedule_->ShowPage();
 
   // 4. Optimization page.
   M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
@@ -478,9 +460,9 @@ void TMainForm::FormShow(fw::Component&) {
   std::vector<std::string> languages;
   Lng1.ListLanguages(languages);
   outComboBox3.SetItems(languages);
-  const std::string wanted = Lower(LanguageName);
+  const std::string wanted = platform::LowerCase(LanguageName);
   for (size_t i = 0; i < languages.size(); ++i)
-    if (Lower(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
+    if (platform::LowerCase(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
 
   // 7. One monitor tick.
   UpdateIndicators();
@@ -488,7 +470,7 @@ void TMainForm::FormShow(fw::Component&) {
 
 void TMainForm::FormClose(fw::Component&) {
   SaveSettings();
-  platform::Current().shell.HtmlHelp("", kHelpCloseAll);
+  platform::Current().shell.ShowHelp("", platform::HelpCommand::CloseAll);
 }
 
 void TMainForm::Show1Click(fw::Component&) {
@@ -543,7 +525,7 @@ void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
 void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
 
 void TMainForm::Image7Click(fw::Component&) {
-  platform::Current().shell.HtmlHelp(fw::App().HelpFile(), kHelpDisplayToc);
+  platform::Current().shell.ShowHelp(fw::App().HelpFile(), platform::HelpCommand::ShowContents);
 }
 
 void TMainForm::Label16Click(fw::Component&) { platform::Current().shell.Execute("open", kHomepage, ""); }
@@ -584,12 +566,31 @@ void TMainForm::SyncEngineOptions() {
 
 void TMainForm::option3Click(fw::Component&) { SyncEngineOptions(); }
 
-// The schedule page's own enable rules and SmartCpu are wired by the scheduler work.
-void TMainForm::option4_2Click(fw::Component&) { SyncEngineOptions(); }
+// ---------------------------------------------------------------- schedule page
 
-void TMainForm::option4_2_1Click(fw::Component&) { SyncEngineOptions(); }
-
-void TMainForm::option4_2_2Click(fw::Component&) { SyncEngineOptions(); }
+void TMainForm::AutoOptimizeTimer(fw::Component&) { schedule_->AutoOptimizeTimer(); }
+void TMainForm::Timer1Timer(fw::Component&) { schedule_->Timer1Timer(); }
+void TMainForm::Timer2Timer(fw::Component&) { schedule_->Timer2Timer(); }
+void TMainForm::option4_1Click(fw::Component&) { schedule_->option4_1Click(); }
+void TMainForm::option4_1_1Change(fw::Component&) { schedule_->option4_1_1Change(); }
+void TMainForm::CheckBox1Click(fw::Component&) { schedule_->CheckBox1Click(); }
+void TMainForm::ComboBox1Change(fw::Component&) { schedule_->ComboBox1Change(); }
+void TMainForm::CheckBox2Click(fw::Component&) { schedule_->CheckBox2Click(); }
+void TMainForm::ComboBox2Change(fw::Component&) { schedule_->ComboBox2Change(); }
+// The CPU options also reach the worker, which reads them from another thread.
+void TMainForm::option4_2Click(fw::Component&) {
+  schedule_->option4_2Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_1Click(fw::Component&) {
+  schedule_->option4_2_1Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_2Click(fw::Component&) {
+  schedule_->option4_2_2Click();
+  SyncEngineOptions();
+}
+void TMainForm::option4_2_2_1Change(fw::Component&) { schedule_->option4_2_2_1Change(); }
 
 // ---------------------------------------------------------------- monitor
 

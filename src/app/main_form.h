@@ -10,6 +10,7 @@
 #include "language/language.h"
 #include "monitor/indicators.h"
 #include "optimizer/engine.h"
+#include "scheduler/auto_optimizer.h"
 
 namespace nimbrel::optimizer {
 class RunControl;
@@ -21,12 +22,6 @@ namespace nimbrel::app {
 
 // The maker's web site, opened by "Visit homepage".
 inline constexpr const char* kHomepage = "https://nimbrel.korvath.net/";
-inline constexpr uint32_t kHelpDisplayToc = 0x01;  // HH_DISPLAY_TOC
-inline constexpr uint32_t kHelpCloseAll = 0x12;    // HH_CLOSE_ALL
-
-// Timer period of an interval chooser's item ("1 min" ... "60 min"); 0 for an index
-// outside the seven items, which leaves a timer's period as it was.
-uint32_t IntervalPeriod(int item_index);
 
 class TMainForm : public fw::Form {
  public:
@@ -49,6 +44,7 @@ class TMainForm : public fw::Form {
   bool SmartCpu = false;        // the setting "Smart CPU"
   std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
 
+  scheduler::AutoOptimizer& Scheduler() { return *schedule_; }
   const monitor::IndicatorsModel& Monitor() const { return *monitor_; }
   monitor::IndicatorsModel& Monitor() { return *monitor_; }
   // What the worker reads of option3, option4_2_1 and option4_2.
@@ -164,9 +160,27 @@ class TMainForm : public fw::Form {
   void option5Click(fw::Component& sender);
   void outComboBox3Change(fw::Component& sender);
   void option3Click(fw::Component& sender);
+
+  // Tray icon and global hotkey.
+  void TrayIconMinimizeToTray(fw::Component& sender);
+  void TrayIconBalloonHintClick(fw::Component& sender);
+  void HotKeyManager1HotKeyPressed(fw::Component& sender, fw::ShortCut shortcut, int id);
+  void HotKey1Change(fw::Component& sender);
+
+  // Schedule page and its timers: the scheduler does the work.
+  void AutoOptimizeTimer(fw::Component& sender);
+  void Timer1Timer(fw::Component& sender);
+  void Timer2Timer(fw::Component& sender);
+  void option4_1Click(fw::Component& sender);
+  void option4_1_1Change(fw::Component& sender);
+  void CheckBox1Click(fw::Component& sender);
+  void ComboBox1Change(fw::Component& sender);
+  void CheckBox2Click(fw::Component& sender);
+  void ComboBox2Change(fw::Component& sender);
   void option4_2Click(fw::Component& sender);
   void option4_2_1Click(fw::Component& sender);
   void option4_2_2Click(fw::Component& sender);
+  void option4_2_2_1Change(fw::Component& sender);
 
   // The monitor tick: sample once and show the figures.
   void UpdateIndicators();
@@ -210,16 +224,17 @@ class TMainForm : public fw::Form {
   void ShowWindowNamed(const char* name);
   const std::string& PhysicalMemoryText();
 
-  // Seams of later work; each does nothing until that work wires it in.
-  void LoadSettings();       // settings store: reads the registry into the controls
-  void SaveSettings();       // settings store: writes the controls back
-  void RegisterHotkey();     // tray and hotkey: HotkeyText from HotKey1, registered
-  void ShowStartBalloon();   // tray and hotkey: "MSG2" balloon on a minimized start
-  void ApplySystemTuning();  // system tuning: the registry tuning values
+  void LoadSettings();       // the registry into the controls (main_form_settings.cpp)
+  void SaveSettings();       // the controls back into the registry
+  void RegisterHotkey();     // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
+  void ShowStartBalloon();   // "MSG2" balloon on a minimized start, once the loop runs
+  void ShowTrayBalloon();    // the "MSG2" balloon now
+  void ApplySystemTuning();  // the registry tuning values
 
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;
+  std::unique_ptr<scheduler::AutoOptimizer> schedule_;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
   std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from

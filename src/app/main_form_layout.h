@@ -7,6 +7,7 @@
 
 #include "framework/control.h"
 #include "framework/form.h"
+#include "framework/shortcut.h"
 
 namespace nimbrel::app::layout {
 
@@ -170,10 +171,8 @@ inline constexpr std::array<MenuDesign, 16> kTrayMenu{{
 }};
 
 // Design values the program starts from.
-inline constexpr int kMemoryBarMin = 10485760;  // 10 MiB: minimum, maximum and position at design
 inline constexpr int kCpuSliderDesign = 70;
-inline constexpr uint16_t kHotKeyDesign = 0x8000 | 'A';  // Alt+A
+inline constexpr uint16_t kHotKeyDesign = fw::kScAlt | 'A';
 inline constexpr uint32_t kIndicatorsStart = 600;
-inline constexpr uint32_t kAutoOptimizePeriod = 30000;
 
 }  // namespace nimbrel::app::layout

@@ -10,6 +10,7 @@ namespace {
 
 using fw::Bitmap;
 using fw::Color;
+using fw::Mix;
 using fw::Rgb;
 
 constexpr Color kHeaderTop = Rgb(28, 78, 150);
@@ -17,18 +18,6 @@ constexpr Color kHeaderBottom = Rgb(18, 52, 108);
 constexpr Color kColumnTop = Rgb(36, 44, 62);
 constexpr Color kColumnBottom = Rgb(22, 27, 40);
 constexpr Color kWhite = Rgb(255, 255, 255);
-
-Color Mix(Color a, Color b, double t) {
-  t = std::clamp(t, 0.0, 1.0);
-  auto ch = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
-  return Rgb(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b));
-}
-
-void VerticalGradient(Bitmap& bmp, int left, int top, int right, int bottom, Color from, Color to) {
-  const int span = std::max(1, bottom - top - 1);
-  for (int y = top; y < bottom; ++y)
-    bmp.FillRect(left, y, right, y + 1, Mix(from, to, double(y - top) / span));
-}
 
 // Blends `c` over the pixel with coverage 0..1.
 void Plot(Bitmap& bmp, int x, int y, Color c, double coverage) {
@@ -142,7 +131,7 @@ Color ColumnColor(int y) {
 
 Bitmap Background() {
   Bitmap bmp(kWindowWidth, kWindowHeight, kNotebook);
-  VerticalGradient(bmp, 0, 0, kWindowWidth, kHeaderHeight, kHeaderTop, kHeaderBottom);
+  bmp.VerticalGradient(0, 0, kWindowWidth, kHeaderHeight, kHeaderTop, kHeaderBottom);
   // A soft highlight along the top and an accent line under the header.
   bmp.FillRect(0, 0, kWindowWidth, 1, Rgb(70, 120, 190));
   bmp.FillRect(0, kHeaderHeight - 2, kWindowWidth, kHeaderHeight, kAccent);
@@ -162,7 +151,7 @@ Bitmap Background() {
 
 Bitmap SelectionBar() {
   Bitmap bmp(kBarWidth, kBarHeight);
-  VerticalGradient(bmp, 0, 0, kBarWidth, kBarHeight, Rgb(52, 124, 206), Rgb(34, 92, 170));
+  bmp.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(52, 124, 206), Rgb(34, 92, 170));
   bmp.FillRect(0, 0, kBarWidth, 1, Rgb(96, 160, 228));
   bmp.FillRect(0, kBarHeight - 1, kBarWidth, kBarHeight, Rgb(22, 62, 120));
   bmp.FillRect(0, 0, 3, kBarHeight, kAccent);
@@ -171,7 +160,7 @@ Bitmap SelectionBar() {
 
 Bitmap HoverBar() {
   Bitmap bmp(kBarWidth, kBarHeight);
-  VerticalGradient(bmp, 0, 0, kBarWidth, kBarHeight, Rgb(58, 70, 96), Rgb(46, 56, 78));
+  bmp.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(58, 70, 96), Rgb(46, 56, 78));
   bmp.FillRect(0, 0, 3, kBarHeight, Rgb(80, 130, 180));
   return bmp;
 }

@@ -1,6 +1,7 @@
 #include "framework/bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -131,6 +132,17 @@ void Bitmap::Line(int x0, int y0, int x1, int y1, Color c) {
       y0 += sy;
     }
   }
+}
+
+Color Mix(Color a, Color b, double t) {
+  t = std::clamp(t, 0.0, 1.0);
+  auto ch = [t](uint8_t x, uint8_t y) { return static_cast<uint8_t>(std::lround(x + (y - x) * t)); };
+  return Rgb(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b));
+}
+
+void Bitmap::VerticalGradient(int left, int top, int right, int bottom, Color from, Color to) {
+  const int span = std::max(1, bottom - top - 1);
+  for (int y = top; y < bottom; ++y) FillRect(left, y, right, y + 1, Mix(from, to, double(y - top) / span));
 }
 
 }  // namespace nimbrel::fw

@@ -12,6 +12,9 @@ struct Color {
 };
 constexpr Color Rgb(uint8_t r, uint8_t g, uint8_t b) { return Color{r, g, b}; }
 
+// The colour a share `t` of the way from `a` to `b` (clamped to 0..1), each channel rounded.
+Color Mix(Color a, Color b, double t);
+
 class Bitmap {
  public:
   Bitmap() = default;
@@ -30,6 +33,8 @@ class Bitmap {
   // Canvas operations, clipped to the bitmap.
   void FillRect(int left, int top, int right, int bottom, Color c);  // excludes right and bottom
   void Line(int x0, int y0, int x1, int y1, Color c);  // Bresenham, excludes (x1, y1)
+  // Rows from `from` at the top to `to` at the bottom row of the rectangle.
+  void VerticalGradient(int left, int top, int right, int bottom, Color from, Color to);
 
  private:
   int width_ = 0, height_ = 0;

@@ -8,12 +8,7 @@ void Label::SetAlignment(Alignment alignment) {
   Changed(Aspect::Look);
 }
 
-void BitBtn::SetGlyph(Bitmap glyph) {
-  glyph_ = std::move(glyph);
-  Changed(Aspect::Picture);
-}
-
-void SpeedButton::SetGlyph(Bitmap glyph) {
+void Button::SetGlyph(Bitmap glyph) {
   glyph_ = std::move(glyph);
   Changed(Aspect::Picture);
 }

@@ -17,12 +17,19 @@ class Label : public Control {
 };
 
 // A push button. Click() is the program's trigger and runs even when disabled;
-// UserClick() does nothing while the button cannot be reached.
+// UserClick() does nothing while the button cannot be reached. Any button may carry a
+// picture (glyph); a plain one has none.
 class Button : public Control {
  public:
   using Control::Control;
   ControlKind Kind() const override { return ControlKind::Button; }
   bool HasCaption() const override { return true; }
+  const Bitmap& Glyph() const { return glyph_; }
+  bool HasGlyph() const { return glyph_.Width() > 0; }
+  void SetGlyph(Bitmap glyph);
+
+ private:
+  Bitmap glyph_;
 };
 
 // A push button with a picture beside its caption.
@@ -30,11 +37,6 @@ class BitBtn : public Button {
  public:
   using Button::Button;
   ControlKind Kind() const override { return ControlKind::BitBtn; }
-  const Bitmap& Glyph() const { return glyph_; }
-  void SetGlyph(Bitmap glyph);
-
- private:
-  Bitmap glyph_;
 };
 
 // A flat button showing only a picture (the windows' small abort buttons).
@@ -42,13 +44,10 @@ class SpeedButton : public Button {
  public:
   using Button::Button;
   ControlKind Kind() const override { return ControlKind::SpeedButton; }
-  const Bitmap& Glyph() const { return glyph_; }
-  void SetGlyph(Bitmap glyph);
   bool Flat() const { return flat_; }
   void SetFlat(bool flat);
 
  private:
-  Bitmap glyph_;
   bool flat_ = true;
 };
 

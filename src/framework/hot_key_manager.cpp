@@ -25,14 +25,14 @@ platform::HotKeys& HotKeyManager::Keys() { return hotkeys_ != nullptr ? *hotkeys
 std::string HotKeyManager::AtomName(ShortCut shortcut) { return "HotKeyManagerHotKey" + std::to_string(shortcut); }
 
 uint16_t HotKeyManager::AddHotKey(ShortCut shortcut) {
-  const uint16_t atom = Keys().GlobalAddAtom(AtomName(shortcut));
+  const uint16_t atom = Keys().AddGlobalAtom(AtomName(shortcut));
   if (atom == 0) return 0;
   uint32_t modifiers = 0;
   if (shortcut & kScAlt) modifiers |= kModAlt;
   if (shortcut & kScCtrl) modifiers |= kModControl;
   if (shortcut & kScShift) modifiers |= kModShift;
   if (!Keys().Register(atom, modifiers, shortcut & 0xFFu)) {
-    Keys().GlobalDeleteAtom(atom);
+    Keys().DeleteGlobalAtom(atom);
     return 0;
   }
   entries_.push_back(Entry{shortcut, atom});
@@ -43,7 +43,7 @@ bool HotKeyManager::RemoveHotKey(ShortCut shortcut) {
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.shortcut == shortcut; });
   if (it == entries_.end()) return false;
   Keys().Unregister(it->atom);
-  Keys().GlobalDeleteAtom(it->atom);
+  Keys().DeleteGlobalAtom(it->atom);
   entries_.erase(it);
   return true;
 }

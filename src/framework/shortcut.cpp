@@ -1,9 +1,9 @@
 #include "framework/shortcut.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "framework/backend.h"
+#include "platform/text.h"
 
 namespace nimbrel::fw {
 namespace {
@@ -18,11 +18,7 @@ constexpr NamedKey kNamedKeys[] = {
     {0x26, "Up"},   {0x27, "Right"}, {0x28, "Down"},  {0x2D, "Ins"},   {0x2E, "Del"},
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
+using platform::EqualNoCase;
 
 bool TakePrefix(std::string_view& text, std::string_view prefix) {
   if (text.size() < prefix.size() || !EqualNoCase(text.substr(0, prefix.size()), prefix)) return false;

@@ -2,6 +2,8 @@
 // A worker thread. Execute() runs on its own thread; when it returns by any path
 // (an escaping exception included) OnTerminate runs on the UI thread while the worker
 // waits, and with FreeOnTerminate the object is deleted on the UI thread right after.
+// An escaping exception is logged (platform::DebugOutput); one other than running out
+// of memory is a programming error and ends the program in a debug build.
 #include <atomic>
 #include <functional>
 #include <thread>

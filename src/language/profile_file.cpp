@@ -4,13 +4,13 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/text.h"
+
 namespace nimbrel::language {
 namespace {
 
-unsigned char Fold(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
-}
+using platform::CompareNoCase;
+using platform::EqualNoCase;
 
 // What the system reader drops around names and values; 0x1A is the old end-of-file mark.
 bool IsBlank(char c) {
@@ -23,21 +23,6 @@ void Trim(const char* base, std::size_t& begin, std::size_t& end) {
 }
 
 }  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = Fold(a[i]);
-    const unsigned char y = Fold(b[i]);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareNoCase(a, b) == 0;
-}
 
 void ProfileFile::Parse(std::string text) {
   text_ = std::move(text);
@@ -120,7 +105,7 @@ void ProfileFile::Parse(std::string text) {
   });
   sections_.erase(std::unique(sections_.begin(), sections_.end(),
                               [this](const Section& a, const Section& b) {
-                                return EqualsNoCase(View(a.name), View(b.name));
+                                return EqualNoCase(View(a.name), View(b.name));
                               }),
                   sections_.end());
 }
@@ -129,13 +114,13 @@ std::string_view ProfileFile::Value(std::string_view section, std::string_view k
   const auto s = std::lower_bound(
       sections_.begin(), sections_.end(), section,
       [this](const Section& a, std::string_view name) { return CompareNoCase(View(a.name), name) < 0; });
-  if (s == sections_.end() || !EqualsNoCase(View(s->name), section)) return {};
+  if (s == sections_.end() || !EqualNoCase(View(s->name), section)) return {};
   const auto first = entries_.begin() + s->first;
   const auto last = first + s->count;
   const auto e = std::lower_bound(first, last, key, [this](const Entry& a, std::string_view name) {
     return CompareNoCase(View(a.key), name) < 0;
   });
-  if (e == last || !EqualsNoCase(View(e->key), key)) return {};
+  if (e == last || !EqualNoCase(View(e->key), key)) return {};
   return View(e->value);
 }
 
@@ -164,8 +149,8 @@ int32_t ProfileFile::ParseInteger(std::string_view text) {
     int digit;
     if (c >= '0' && c <= '9') {
       digit = c - '0';
-    } else if (base == 16 && Fold(c) >= 'a' && Fold(c) <= 'f') {
-      digit = Fold(c) - 'a' + 10;
+    } else if (base == 16 && platform::LowerCase(c) >= 'a' && platform::LowerCase(c) <= 'f') {
+      digit = platform::LowerCase(c) - 'a' + 10;
     } else {
       return 0;
     }

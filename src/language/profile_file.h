@@ -64,8 +64,4 @@ class ProfileFile {
   std::vector<Entry> entries_;
 };
 
-// ASCII letter case folding, as section and key names are compared.
-bool EqualsNoCase(std::string_view a, std::string_view b);
-int CompareNoCase(std::string_view a, std::string_view b);
-
 }  // namespace nimbrel::language

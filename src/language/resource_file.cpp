@@ -17,7 +17,7 @@ bool ExtractResourceToFile(const std::string& name, const std::string& target, c
 
   const std::string temp = TemporaryNameFor(target);
   if (p.files.WriteFile(temp, bytes) && p.files.RenameFile(temp, target)) return true;
-  p.files.DeleteFile(temp);  // may not exist; a failed delete changes nothing further
+  p.files.RemoveFile(temp);  // may not exist; a failed delete changes nothing further
   return false;
 }
 

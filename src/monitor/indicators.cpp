@@ -30,7 +30,7 @@ void IndicatorsModel::Start(const platform::MemoryStatus& status) {
   PrimeCpuCounters();
 }
 
-bool IndicatorsModel::PrimeCpuCounters() { return ReadCpuCounters(platform_.cpu, previous_); }
+bool IndicatorsModel::PrimeCpuCounters() { return platform_.cpu.Read(previous_); }
 
 TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitmap& scope) {
   TickResult result;
@@ -44,7 +44,7 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
   ShiftHistories(histories_);
 
   CpuCounters counters;
-  if (!ReadCpuCounters(platform_.cpu, counters)) {
+  if (!platform_.cpu.Read(counters)) {
     result.Stop = TickStop::CpuCounters;
     return result;
   }

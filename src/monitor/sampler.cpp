@@ -2,20 +2,12 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 #include "platform/platform.h"
 
 namespace nimbrel::monitor {
 namespace {
-
-template <typename T>
-T ReadAt(const unsigned char* buffer, size_t offset) {
-  T value;
-  std::memcpy(&value, buffer + offset, sizeof value);
-  return value;
-}
 
 // Keeps the clipboard open for one scope; the system allows only one opener at a time.
 class ClipboardOpen {
@@ -37,29 +29,6 @@ constexpr const char* kUnitNames[] = {"Bytes", "KB", "MB", "GB", "TB"};
 constexpr int kLargestUnit = 4;
 
 }  // namespace
-
-bool ReadCpuCounters(platform::CpuCounterSource& source, CpuCounters& out) {
-  if (!source.Available()) return false;
-  alignas(8) unsigned char basic[kBasicInformationSize] = {};
-  alignas(8) unsigned char time_of_day[kTimeOfDayInformationSize] = {};
-  alignas(8) unsigned char performance[kPerformanceInformationSize] = {};
-  if (source.NtQuerySystemInformation(platform::kSystemBasicInformation, basic, sizeof basic) != 0)
-    return false;
-  if (source.NtQuerySystemInformation(platform::kSystemTimeOfDayInformation, time_of_day,
-                                      sizeof time_of_day) != 0) {
-    return false;
-  }
-  if (source.NtQuerySystemInformation(platform::kSystemPerformanceInformation, performance,
-                                      sizeof performance) != 0) {
-    return false;
-  }
-  out.ProcessorCount = basic[40];
-  out.SystemTime = ReadAt<int64_t>(time_of_day, 8);
-  out.IdleTime = ReadAt<int64_t>(performance, 0);
-  return true;
-}
-
-bool ReadCpuCounters(CpuCounters& out) { return ReadCpuCounters(platform::Current().cpu, out); }
 
 double CounterAsReal(int64_t counter) {
   const auto bits = static_cast<uint64_t>(counter);

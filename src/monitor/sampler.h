@@ -4,33 +4,19 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/system_info.h"
+
 namespace nimbrel::platform {
 class Clipboard;
-class CpuCounterSource;
 }  // namespace nimbrel::platform
 
 namespace nimbrel::monitor {
 
-// One reading of the CPU-time counters.
-struct CpuCounters {
-  uint8_t ProcessorCount = 0;
-  int64_t IdleTime = 0;    // all processors' idle time since start-up, 100 ns units
-  int64_t SystemTime = 0;  // current system time, 100 ns units
-};
+// One reading of the CPU-time counters, as the platform gives it.
+using platform::CpuCounters;
 
 // A reading counts as taken once its idle time is non-zero; a zeroed record is "none yet".
 inline bool HasReading(const CpuCounters& c) { return c.IdleTime != 0; }
-
-// Byte layouts of the three NtQuerySystemInformation records we read.
-inline constexpr uint32_t kBasicInformationSize = 44;
-inline constexpr uint32_t kTimeOfDayInformationSize = 32;
-inline constexpr uint32_t kPerformanceInformationSize = 312;
-
-// Queries basic (0), time-of-day (3) and performance (2) information in that order.
-// Stops at the first non-zero status, or when the function is missing: false, and
-// `out` is left as it was.
-bool ReadCpuCounters(platform::CpuCounterSource& source, CpuCounters& out);
-bool ReadCpuCounters(CpuCounters& out);  // through platform::Current()
 
 // The load in percent with 0.5 already added, so that consumers just round it.
 // False when the time span is zero or no processor is reported (the division fails).

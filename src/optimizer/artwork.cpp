@@ -3,19 +3,9 @@
 namespace nimbrel::optimizer {
 namespace {
 
-fw::Color Mix(fw::Color a, fw::Color b, int num, int den) {
-  auto ch = [&](uint8_t x, uint8_t y) { return static_cast<uint8_t>(x + (y - x) * num / den); };
-  return fw::Rgb(ch(a.r, b.r), ch(a.g, b.g), ch(a.b, b.b));
-}
-
-void VerticalGradient(fw::Bitmap& bmp, int top, int bottom, int width, fw::Color from, fw::Color to) {
-  const int span = bottom - top > 1 ? bottom - top - 1 : 1;
-  for (int y = top; y < bottom; ++y) bmp.FillRect(0, y, width, y + 1, Mix(from, to, y - top, span));
-}
-
 // The title band: deep blue with a lighter top edge and a thin accent line beneath.
 void TitleBand(fw::Bitmap& bmp, int width) {
-  VerticalGradient(bmp, 0, kTitleBandHeight, width, fw::Rgb(38, 84, 168), fw::Rgb(16, 44, 112));
+  bmp.VerticalGradient(0, 0, width, kTitleBandHeight, fw::Rgb(38, 84, 168), fw::Rgb(16, 44, 112));
   bmp.FillRect(0, 0, width, 1, fw::Rgb(96, 140, 214));
   bmp.FillRect(0, kTitleBandHeight - 1, width, kTitleBandHeight, fw::Rgb(92, 180, 255));
 }
@@ -32,14 +22,14 @@ void Frame(fw::Bitmap& bmp, int width, int height, fw::Color c) {
 void DrawProgressBackground(fw::Bitmap& bitmap, int width, int height) {
   bitmap.Resize(width, height);
   TitleBand(bitmap, width);
-  VerticalGradient(bitmap, kTitleBandHeight, height, width, fw::Rgb(30, 66, 138), fw::Rgb(12, 30, 76));
+  bitmap.VerticalGradient(0, kTitleBandHeight, width, height, fw::Rgb(30, 66, 138), fw::Rgb(12, 30, 76));
   Frame(bitmap, width, height, fw::Rgb(8, 22, 60));
 }
 
 void DrawReportBackground(fw::Bitmap& bitmap, int width, int height) {
   bitmap.Resize(width, height);
   TitleBand(bitmap, width);
-  VerticalGradient(bitmap, kTitleBandHeight, height, width, fw::Rgb(232, 240, 250), fw::Rgb(196, 214, 238));
+  bitmap.VerticalGradient(0, kTitleBandHeight, width, height, fw::Rgb(232, 240, 250), fw::Rgb(196, 214, 238));
   Frame(bitmap, width, height, fw::Rgb(8, 22, 60));
 }
 
@@ -53,7 +43,8 @@ void DrawAbortGlyph(fw::Bitmap& bitmap) {
       const int dy = y < 2 ? 2 - y : (y > kSize - 3 ? y - (kSize - 3) : 0);
       const bool inside = dx + dy < 3;
       bitmap.SetOpaque(x, y, inside);
-      if (inside) bitmap.SetPixel(x, y, Mix(fw::Rgb(226, 92, 70), fw::Rgb(170, 36, 24), y, kSize - 1));
+      if (inside)
+        bitmap.SetPixel(x, y, fw::Mix(fw::Rgb(226, 92, 70), fw::Rgb(170, 36, 24), double(y) / (kSize - 1)));
     }
   }
   // The cross, two pixels thick, inset by five.

@@ -11,7 +11,8 @@ namespace nimbrel::optimizer {
 // The level "Optimize now!" runs; stored as the setting "Optimization type".
 enum OptimizationLevel : int32_t { kCustom = 0, kVeryFast = 1, kFast = 2, kMedium = 3, kFull = 4 };
 inline constexpr int32_t kDefaultOptimizationType = kMedium;
-inline constexpr int64_t kMemoryBarMin = 10485760;  // 10 MB
+// The slider MemoryBar's minimum; at design also its maximum and position.
+inline constexpr int32_t kMemoryBarMin = 10485760;  // 10 MiB
 
 // Bytes a level asks for: Custom the slider position, the others a quarter, half,
 // three quarters or all of `total`, rounded half to even. -1 for an unknown level.

@@ -93,8 +93,7 @@ void RunControl::StartWorker(int32_t megabytes) {
 
 void RunControl::OptimizationFinished(fw::Thread&) {
   const uint64_t available_after = AvailablePhys();
-  c_.AutoOptimize->SetEnabled(c_.option4_1->Checked());
-  c_.Timer1->SetEnabled(c_.CheckBox1->Checked());
+  if (RearmScheduler) RearmScheduler();
   c_.FStart->SetEnabled(true);
   c_.CStart->SetEnabled(true);
 

@@ -42,11 +42,6 @@ struct RunControls {
   fw::MenuItem* Fulloptimize1 = nullptr;  // the one tray item greyed during a run
   fw::CheckBox* CheckBox3 = nullptr;      // "Show optimization progress window"
   fw::CheckBox* CheckBox4 = nullptr;      // "Show optimization report"
-  // The scheduler's triggers, switched back on by the completion step.
-  fw::CheckBox* option4_1 = nullptr;  // "When free memory is less than"
-  fw::CheckBox* CheckBox1 = nullptr;  // "Optimize on given time interval"
-  fw::Timer* AutoOptimize = nullptr;  // low-memory timer
-  fw::Timer* Timer1 = nullptr;        // interval timer
 };
 
 using MessageReader = std::function<std::string(std::string_view key)>;
@@ -65,6 +60,9 @@ class RunControl {
   // Total physical memory as sampled when the main window was created; 0 means the
   // slider's maximum.
   uint64_t TotalPhys = 0;
+  // Step 2 of the completion step: the scheduler switches its low-memory and interval
+  // timers back on as their boxes say (each trigger switched its own off when it fired).
+  std::function<void()> RearmScheduler;
 
   // Bytes the level asks for; -1 for an unknown level.
   int64_t LevelAmount(int32_t type) const;

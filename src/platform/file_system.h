@@ -24,11 +24,6 @@ struct FindData {
   uint64_t size = 0;
 };
 
-// <windows.h> turns DeleteFile into DeleteFileA: keep this interface's own name whatever
-// came before. Windows code that calls it includes platform/win32/win32_api.h instead.
-#pragma push_macro("DeleteFile")
-#undef DeleteFile
-
 // Paths are Windows paths ("C:\\dir\\file.ext"); names compare without letter case.
 class FileSystem {
  public:
@@ -40,7 +35,7 @@ class FileSystem {
   // Entries matching a pattern such as "C:\\dir\\*.lng", in the order the system returns them;
   // never "." or "..". Empty when the folder is missing.
   virtual std::vector<FindData> FindFiles(const std::string& pattern) = 0;
-  virtual bool DeleteFile(const std::string& path) = 0;
+  virtual bool RemoveFile(const std::string& path) = 0;
   virtual bool ReadFile(const std::string& path, std::string& contents) = 0;
   // Creates or truncates; false unless every byte was written.
   virtual bool WriteFile(const std::string& path, std::string_view contents) = 0;
@@ -55,5 +50,3 @@ class FileSystem {
 };
 
 }  // namespace nimbrel::platform
-
-#pragma pop_macro("DeleteFile")

@@ -4,17 +4,6 @@
 #include <string>
 #include <vector>
 
-// <windows.h> and <htmlhelp.h> rename some of these operations (ExtractIcon to ExtractIconA...):
-// keep this interface's own names. Windows code includes platform/win32/win32_api.h instead.
-#pragma push_macro("ExtractIcon")
-#undef ExtractIcon
-#pragma push_macro("GlobalAddAtom")
-#undef GlobalAddAtom
-#pragma push_macro("GlobalFindAtom")
-#undef GlobalFindAtom
-#pragma push_macro("HtmlHelp")
-#undef HtmlHelp
-
 namespace nimbrel::platform {
 
 struct Rect {
@@ -25,6 +14,12 @@ enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
 // Folders the startup manager reads and falls back on, and the user's application data.
 enum class SpecialFolder { Startup, CommonStartup, Windows, System, AppData };
+
+// What the help viewer is asked to do.
+enum class HelpCommand {
+  ShowContents,  // open the help file at its table of contents
+  CloseAll,      // close every help window of the process
+};
 
 using IconHandle = uintptr_t;  // an HICON; 0 is none
 
@@ -51,15 +46,16 @@ class Shell {
   virtual int32_t ScreenHeight() = 0;
   // Target path and arguments of a .lnk file.
   virtual bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) = 0;
-  // HtmlHelpA(owner, file, command, 0); owner is the application window.
-  virtual void HtmlHelp(const std::string& file, uint32_t command) = 0;
+  // The HTML Help viewer with the application window as owner; CloseAll names no file.
+  virtual void ShowHelp(const std::string& file, HelpCommand command) = 0;
   // Full path without a trailing backslash; false when the system has none.
   virtual bool FolderPath(SpecialFolder folder, std::string& path) = 0;
   // SHGetFileInfo(SHGFI_EXETYPE) result: 0 when not an executable.
   virtual uint32_t ExeType(const std::string& file) = 0;
   // Icons belong to the caller, who releases them with DestroyIcon.
-  // ExtractIconA, falling back on ExtractAssociatedIconA when that gives none.
-  virtual IconHandle ExtractIcon(const std::string& file, uint32_t index) = 0;
+  // Icon `index` of the file (ExtractIconA), falling back on the icon of its type
+  // (ExtractAssociatedIconA) when that gives none.
+  virtual IconHandle ExtractFileIcon(const std::string& file, uint32_t index) = 0;
   virtual IconHandle SmallFileIcon(const std::string& file) = 0;  // SHGetFileInfo small icon
   virtual void DestroyIcon(IconHandle icon) = 0;
   virtual bool DrawIcon(IconHandle icon, int size, IconPicture& picture) = 0;
@@ -72,9 +68,9 @@ class Shell {
 class HotKeys {
  public:
   virtual ~HotKeys() = default;
-  virtual uint16_t GlobalAddAtom(const std::string& name) = 0;  // 0 on failure
-  virtual void GlobalDeleteAtom(uint16_t atom) = 0;
-  virtual uint16_t GlobalFindAtom(const std::string& name) = 0;
+  virtual uint16_t AddGlobalAtom(const std::string& name) = 0;  // 0 on failure
+  virtual void DeleteGlobalAtom(uint16_t atom) = 0;
+  virtual uint16_t FindGlobalAtom(const std::string& name) = 0;
   virtual bool Register(int id, uint32_t modifiers, uint32_t virtual_key) = 0;
   virtual bool Unregister(int id) = 0;
 };
@@ -88,8 +84,3 @@ class Resources {
 };
 
 }  // namespace nimbrel::platform
-
-#pragma pop_macro("ExtractIcon")
-#pragma pop_macro("GlobalAddAtom")
-#pragma pop_macro("GlobalFindAtom")
-#pragma pop_macro("HtmlHelp")

@@ -27,20 +27,19 @@ class Memory {
   virtual bool VirtualFree(void* base) = 0;
 };
 
-// Information classes of NtQuerySystemInformation that the sampler uses.
-enum : uint32_t {
-  kSystemBasicInformation = 0,
-  kSystemPerformanceInformation = 2,
-  kSystemTimeOfDayInformation = 3,
+// One reading of the CPU-time counters.
+struct CpuCounters {
+  uint8_t ProcessorCount = 0;
+  int64_t IdleTime = 0;    // all processors' idle time since start-up, 100 ns units
+  int64_t SystemTime = 0;  // current system time, 100 ns units
 };
 
 class CpuCounterSource {
  public:
   virtual ~CpuCounterSource() = default;
-  // False when ntdll's NtQuerySystemInformation cannot be found by name.
-  virtual bool Available() = 0;
-  // Raw NTSTATUS of the call; 0 is success. No return-length pointer is passed.
-  virtual int32_t NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) = 0;
+  // A fresh reading of all three counters. False when the system has no counters or
+  // refuses any of them; `out` is then left as it was.
+  virtual bool Read(CpuCounters& out) = 0;
 };
 
 struct LocalTime {

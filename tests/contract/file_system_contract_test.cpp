@@ -93,10 +93,10 @@ TEST_F(FileSystemContract, RenameReplacesAndDeleteRemoves) {
   EXPECT_FALSE(fs.RenameFile(b, root + "\\Missing\\b.txt"));
   EXPECT_FALSE(fs.RenameFile(b, root + "\\Language")) << "a folder is not replaced";
 
-  EXPECT_TRUE(fs.DeleteFile(b));
+  EXPECT_TRUE(fs.RemoveFile(b));
   EXPECT_FALSE(fs.FileExists(b));
-  EXPECT_FALSE(fs.DeleteFile(b));
-  EXPECT_FALSE(fs.DeleteFile(root + "\\Language")) << "folders are not deleted as files";
+  EXPECT_FALSE(fs.RemoveFile(b));
+  EXPECT_FALSE(fs.RemoveFile(root + "\\Language")) << "folders are not deleted as files";
 }
 
 TEST_F(FileSystemContract, ExecutablePathNamesAnExistingFile) {

@@ -51,7 +51,7 @@ TEST_F(ShellContract, ProgramFileQueries) {
   const std::string text = ContractTempFolder() + "\\plain.txt";
   ASSERT_TRUE(p.files.WriteFile(text, "plain"));
   EXPECT_EQ(p.shell.ExeType(text), 0u);
-  p.files.DeleteFile(text);
+  p.files.RemoveFile(text);
 
   const IconHandle icon = p.shell.SmallFileIcon(exe);
   EXPECT_NE(icon, 0u);
@@ -65,17 +65,17 @@ using HotKeysContract = ContractTest;
 TEST_F(HotKeysContract, AtomsAndRegistration) {
   HotKeys& hk = p.hotkeys;
   const std::string name = "NimbrelContractAtom49231";
-  const uint16_t atom = hk.GlobalAddAtom(name);
+  const uint16_t atom = hk.AddGlobalAtom(name);
   ASSERT_NE(atom, 0);
-  EXPECT_EQ(hk.GlobalFindAtom("nimbrelcontractatom49231"), atom);
+  EXPECT_EQ(hk.FindGlobalAtom("nimbrelcontractatom49231"), atom);
   // Ctrl+Alt+Shift+F13: a combination nothing else is likely to hold.
   constexpr uint32_t kMods = 1 | 2 | 4, kF13 = 0x7C;
   ASSERT_TRUE(hk.Register(atom, kMods, kF13));
   EXPECT_FALSE(hk.Register(atom + 1, kMods, kF13)) << "a combination is registered once";
   EXPECT_TRUE(hk.Unregister(atom));
   EXPECT_FALSE(hk.Unregister(atom));
-  hk.GlobalDeleteAtom(atom);
-  EXPECT_EQ(hk.GlobalFindAtom(name), 0);
+  hk.DeleteGlobalAtom(atom);
+  EXPECT_EQ(hk.FindGlobalAtom(name), 0);
 }
 
 using ProcessesContract = ContractTest;

@@ -38,43 +38,20 @@ TEST_F(MemoryContract, VirtualAllocGivesWritableMemoryUntilFreed) {
 
 using CpuContract = ContractTest;
 
-struct Counters {
-  uint8_t processors = 0;
-  int64_t idle = 0, time = 0;
-};
-
-// Reads the three records the sampler uses, in its order, with its buffer sizes.
-Counters Read(CpuCounterSource& cpu) {
-  alignas(8) uint8_t basic[44], time_of_day[32], perf[312];
-  Counters c;
-  EXPECT_EQ(cpu.NtQuerySystemInformation(kSystemBasicInformation, basic, sizeof basic), 0);
-  EXPECT_EQ(cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, time_of_day, sizeof time_of_day), 0);
-  EXPECT_EQ(cpu.NtQuerySystemInformation(kSystemPerformanceInformation, perf, sizeof perf), 0);
-  c.processors = basic[40];
-  std::memcpy(&c.time, time_of_day + 8, 8);
-  std::memcpy(&c.idle, perf, 8);
-  return c;
-}
-
 TEST_F(CpuContract, CountersAdvanceWithTime) {
-  ASSERT_TRUE(p.cpu.Available());
-  const Counters first = Read(p.cpu);
-  EXPECT_GE(first.processors, 1);
-  EXPECT_GT(first.time, 0);
-  EXPECT_GE(first.idle, 0);
+  CpuCounters first, second;
+  ASSERT_TRUE(p.cpu.Read(first));
+  EXPECT_GE(first.ProcessorCount, 1);
+  EXPECT_GT(first.SystemTime, 0);
+  EXPECT_GE(first.IdleTime, 0);
   p.clock.Sleep(60);
-  const Counters second = Read(p.cpu);
-  EXPECT_EQ(second.processors, first.processors);
-  EXPECT_GT(second.time, first.time);
-  EXPECT_GE(second.idle, first.idle);
+  ASSERT_TRUE(p.cpu.Read(second));
+  EXPECT_EQ(second.ProcessorCount, first.ProcessorCount);
+  EXPECT_GT(second.SystemTime, first.SystemTime);
+  EXPECT_GE(second.IdleTime, first.IdleTime);
   // Idle time cannot outrun wall time on all processors together (with slack for coarse clocks).
-  EXPECT_LE(second.idle - first.idle, (second.time - first.time) * second.processors + 200000);
-}
-
-TEST_F(CpuContract, BadRequestsReportAStatus) {
-  alignas(8) uint8_t small[8];
-  EXPECT_NE(p.cpu.NtQuerySystemInformation(kSystemPerformanceInformation, small, sizeof small), 0);
-  EXPECT_NE(p.cpu.NtQuerySystemInformation(kSystemBasicInformation, small, sizeof small), 0);
+  EXPECT_LE(second.IdleTime - first.IdleTime,
+            (second.SystemTime - first.SystemTime) * second.ProcessorCount + 200000);
 }
 
 using LocaleContract = ContractTest;

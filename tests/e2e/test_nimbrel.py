@@ -36,7 +36,6 @@ def test_first_start_writes_language_file_and_shows_tray_icon(start_nimbrel, dri
     assert app.wait(30) == 0
 
 
-@pytest.mark.skip(reason="hotkey registration at start-up is not built yet")
 def test_first_start_registers_the_default_hotkey(start_nimbrel, driver):
     app = start_nimbrel()
     driver.wait_window(TITLE)
@@ -46,15 +45,27 @@ def test_first_start_registers_the_default_hotkey(start_nimbrel, driver):
     assert not driver.atom_exists(HOTKEY_ATOM)
 
 
-@pytest.mark.skip(reason="the settings store is not built yet")
+# What a first start stores at its close: every value with its default.
+FIRST_START_SETTINGS = {
+    "Language": "English", "Startup": 0, "Tray icon": 1, "Start minimized": 0, "Minimize to tray": 1,
+    "Show progress": 1, "Show report": 0, "Use hotkey": 1, "Hotkey": "Ctrl+Alt+O", "Refresh": 0,
+    "Optimization type": 3, "Custom memory": 10485760, "Clean clipboard": 1, "Show tray warning": 1,
+}
+FIRST_START_SCHEDULE = {
+    "On Memory": 0, "Minimum memory": 0, "On Time interval": 0, "Time interval": 0, "On Windows Start": 0,
+    "Windows interval": 0, "Check CPU": 0, "Smart CPU": 1, "Custom CPU": 80,
+}
+
+
 def test_closing_saves_the_settings(start_nimbrel, driver):
     app = start_nimbrel()
     driver.wait_window(TITLE)
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
-    assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == "English"
-    assert driver.reg_read("HKCU", SETTINGS_KEY, "Hotkey") == "Ctrl+Alt+O"
-    assert driver.reg_read("HKCU", SETTINGS_KEY + r"\Schedule", "Time interval") == 0
+    for key, values in ((SETTINGS_KEY, FIRST_START_SETTINGS), (SETTINGS_KEY + r"\Schedule", FIRST_START_SCHEDULE)):
+        stored = {name: driver.reg_read("HKCU", key, name) for name in values}
+        assert stored == values, key
+    assert driver.reg_read("HKCU", r"Software\Microsoft\Windows\CurrentVersion\Run", "Nimbrel") is None
 
 
 @pytest.mark.skip(reason="the process manager's list is not built yet")

@@ -2,8 +2,8 @@
 level's own button, the progress window sliding in above the taskbar and closing a second
 after the run, the report with its six figures, abort, and no memory held after a run.
 
-The program starts with its design states (no settings store yet): the progress window and
-the report are both on, the stored level is Custom at the slider's minimum (10 MB).
+Each test starts the program with the report switched on and Custom (at the slider's
+minimum, 10 MB) as the stored level; the progress window is on by default.
 Ticking "Check CPU usage" on the schedule page (with "Smart optimization", ticked by design)
 paces a run at 11 ms per block, so a Full run of 1024 blocks lasts over 11 s: long enough
 to see the progress window at work and to abort it."""
@@ -15,6 +15,7 @@ import time
 
 import pytest
 
+from conftest import SETTINGS_KEY
 from wine_env import artifacts_dir, colours, eventually
 
 MAIN = "@MainForm"  # the progress window is titled "Nimbrel" too
@@ -178,6 +179,8 @@ def watches():
 
 @pytest.fixture
 def app(start_nimbrel, driver):
+    for name, value in (("Show report", 1), ("Optimization type", 0)):
+        driver.call("reg-write", "HKCU", SETTINGS_KEY, name, "REG_DWORD", value)
     launched = start_nimbrel()
     driver.wait_window("Nimbrel")
     return App(driver, launched)

@@ -69,7 +69,7 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
   main().Image7.UserClick();
   ASSERT_EQ(sim.shell.help_calls().size(), 1u);
   EXPECT_EQ(sim.shell.help_calls()[0].file, "help.chm");
-  EXPECT_EQ(sim.shell.help_calls()[0].command, kHelpDisplayToc);
+  EXPECT_EQ(sim.shell.help_calls()[0].command, platform::HelpCommand::ShowContents);
 
   main().hMenu5.UserClick();
   main().Label16.MouseEnter();
@@ -230,7 +230,7 @@ TEST_F(MainFormTest, FailedCounterQueryOnlyShiftsTheHistories) {
   sim.memory.SetStatus(Status(45, 512 * kMiB, 256 * kMiB, 1024 * kMiB, 768 * kMiB));
   Tick();
   sim.memory.SetStatus(Status(90, 512 * kMiB, 51 * kMiB, 1024 * kMiB, 100 * kMiB));
-  sim.cpu.FailClass(platform::kSystemPerformanceInformation, platform::SimCpu::kStatusInvalidInfoClass);
+  sim.cpu.FailReads(true);
   const uint64_t graph_version = main().Scope.Picture().Version();
   Tick();
   const monitor::History& ram = main().Monitor().GetHistories().RamHistory;

@@ -44,7 +44,7 @@ TEST_F(ProgramTest, FirstStartShowsTheMemoryPageAndClosingEndsTheProgram) {
   EXPECT_EQ(main().outComboBox3.Items(), std::vector<std::string>{"English"});
   ASSERT_FALSE(sim.shell.help_calls().empty());
   EXPECT_EQ(sim.shell.help_calls().back().file, "");
-  EXPECT_EQ(sim.shell.help_calls().back().command, kHelpCloseAll);
+  EXPECT_EQ(sim.shell.help_calls().back().command, platform::HelpCommand::CloseAll);
 }
 
 TEST_F(ProgramTest, ExitEndsTheApplicationWithoutClosingHelp) {

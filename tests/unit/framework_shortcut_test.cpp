@@ -48,20 +48,20 @@ TEST(ShortCutText, ReadingIsLenient) {
 // Atoms and registrations as the system keeps them, with a refusable combination.
 class FakeHotKeys : public platform::HotKeys {
  public:
-  uint16_t GlobalAddAtom(const std::string& name) override {
+  uint16_t AddGlobalAtom(const std::string& name) override {
     auto& [atom, count] = atoms[name];
     if (atom == 0) atom = next_atom++;
     ++count;
     return atom;
   }
-  void GlobalDeleteAtom(uint16_t atom) override {
+  void DeleteGlobalAtom(uint16_t atom) override {
     for (auto it = atoms.begin(); it != atoms.end(); ++it)
       if (it->second.first == atom && --it->second.second == 0) {
         atoms.erase(it);
         return;
       }
   }
-  uint16_t GlobalFindAtom(const std::string& name) override {
+  uint16_t FindGlobalAtom(const std::string& name) override {
     auto it = atoms.find(name);
     return it == atoms.end() ? 0 : it->second.first;
   }
@@ -89,11 +89,12 @@ TEST_F(HotKeyManagerTest, RegistersUnderANamedAtomAndCleansUp) {
     HotKeyManager manager(nullptr, "HotKeyManager1", &keys);
     const uint16_t atom = manager.AddHotKey(ctrl_alt_o);
     ASSERT_NE(atom, 0);
-    EXPECT_EQ(keys.GlobalFindAtom("HotKeyManagerHotKey" + std::to_string(0x8000 + 0x4000 + 0x4F)), atom);
+    EXPECT_EQ(keys.FindGlobalAtom("HotKeyManagerHotKey" + std::to_string(0x8000 + 0x4000 + 0x4F)), atom);
     EXPECT_EQ(keys.registered.at(atom), std::make_pair(kModAlt | kModControl, uint32_t{'O'}));
 
     EXPECT_EQ(manager.AddHotKey(kScCtrl | kScShift | 'M'), 0) << "a combination held elsewhere";
-    EXPECT_EQ(keys.GlobalFindAtom(HotKeyManager::AtomName(kScCtrl | kScShift | 'M')), 0) << "atom deleted again";
+    EXPECT_EQ(keys.FindGlobalAtom(HotKeyManager::AtomName(kScCtrl | kScShift | 'M')), 0)
+        << "atom deleted again";
     EXPECT_FALSE(manager.RemoveHotKey(kScCtrl | kScShift | 'M'));
 
     std::vector<std::pair<ShortCut, int>> pressed;

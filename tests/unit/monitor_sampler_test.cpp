@@ -1,8 +1,7 @@
-// Reading the CPU counters and measuring the clipboard on the simulated platform.
+// Measuring the clipboard on the simulated platform.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <vector>
 
 #include "monitor/sampler.h"
 #include "platform/sim/sim_platform.h"
@@ -12,48 +11,10 @@ namespace {
 
 using platform::ClipData;
 
-constexpr int32_t kStatusAccessDenied = static_cast<int32_t>(0xC0000022);
-
 class SamplerTest : public ::testing::Test {
  protected:
   platform::SimPlatform& sim = platform::InstallSimPlatform();
 };
-
-TEST_F(SamplerTest, ReadsTheThreeRecordsInOrder) {
-  sim.cpu.SetProcessorCount(4);
-  sim.cpu.SetSystemTime(132000000000000000LL);
-  sim.cpu.SetIdleTime(987654321012LL);
-  CpuCounters c;
-  ASSERT_TRUE(ReadCpuCounters(c));
-  EXPECT_EQ(sim.cpu.queried_classes(), (std::vector<uint32_t>{0, 3, 2}));
-  EXPECT_EQ(c.ProcessorCount, 4);
-  EXPECT_EQ(c.SystemTime, 132000000000000000LL);
-  EXPECT_EQ(c.IdleTime, 987654321012LL);
-}
-
-TEST_F(SamplerTest, FirstFailingQueryEndsTheReading) {
-  const struct {
-    uint32_t failing_class;
-    std::vector<uint32_t> queried;
-  } cases[] = {{0, {0}}, {3, {0, 3}}, {2, {0, 3, 2}}};
-  for (const auto& c : cases) {
-    platform::SimPlatform& s = platform::InstallSimPlatform();
-    s.cpu.FailClass(c.failing_class, kStatusAccessDenied);
-    CpuCounters counters{7, 11, 13};
-    EXPECT_FALSE(ReadCpuCounters(counters)) << c.failing_class;
-    EXPECT_EQ(s.cpu.queried_classes(), c.queried) << c.failing_class;
-    EXPECT_EQ(counters.ProcessorCount, 7);
-    EXPECT_EQ(counters.IdleTime, 11);
-    EXPECT_EQ(counters.SystemTime, 13);
-  }
-}
-
-TEST_F(SamplerTest, MissingFunctionQueriesNothing) {
-  sim.cpu.SetAvailable(false);
-  CpuCounters counters;
-  EXPECT_FALSE(ReadCpuCounters(counters));
-  EXPECT_TRUE(sim.cpu.queried_classes().empty());
-}
 
 TEST_F(SamplerTest, ClipboardSizes) {
   int64_t size = -1;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 constexpr uint64_t kGiB = uint64_t{1} << 30;
-constexpr int32_t kStatusAccessDenied = static_cast<int32_t>(0xC0000022);
 constexpr int kNewest = kHistoryLength - 1;
 constexpr const char* kMsg1 = "Physical memory:";
 
@@ -158,8 +157,7 @@ TEST_F(TickTest, CounterFailuresOnlyShiftTheHistories) {
     void (*fault)(platform::SimPlatform&);
     TickStop stop;
   } cases[] = {
-      {"time-of-day query refused", [](platform::SimPlatform& s) { s.cpu.FailClass(3, kStatusAccessDenied); },
-       TickStop::CpuCounters},
+      {"counters refused", [](platform::SimPlatform& s) { s.cpu.FailReads(true); }, TickStop::CpuCounters},
       {"function missing", [](platform::SimPlatform& s) { s.cpu.SetAvailable(false); },
        TickStop::CpuCounters},
       {"zero time span", [](platform::SimPlatform&) {}, TickStop::CpuLoad},
@@ -199,11 +197,11 @@ TEST_F(TickTest, CounterFailuresOnlyShiftTheHistories) {
 TEST_F(TickTest, AfterAFailedReadingTheLoadSpansBothIntervals) {
   StartWith(sim.memory.status());
   Tick();
-  sim.cpu.FailClass(2, kStatusAccessDenied);
+  sim.cpu.FailReads(true);
   sim.cpu.SetIdleFraction(0.0);  // busy while the counters cannot be read
   sim.clock.Advance(500);
   Tick();
-  sim.cpu.FailClass(2, 0);
+  sim.cpu.FailReads(false);
   sim.cpu.SetIdleFraction(1.0);
   sim.clock.Advance(500);
   const TickResult r = Tick();
@@ -272,10 +270,10 @@ TEST_F(TickTest, Clipboard) {
 }
 
 TEST_F(TickTest, WithoutAFirstReadingTheFirstTickShowsAnIdleProcessor) {
-  sim.cpu.FailClass(0, kStatusAccessDenied);
+  sim.cpu.FailReads(true);
   model.Start(sim.memory.status());
   EXPECT_FALSE(HasReading(model.PreviousCpuCounters()));
-  sim.cpu.FailClass(0, 0);
+  sim.cpu.FailReads(false);
   sim.cpu.SetIdleFraction(0.0);
   sim.clock.Advance(500);
   const TickResult r = Tick();

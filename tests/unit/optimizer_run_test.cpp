@@ -24,7 +24,6 @@ TEST_F(WorkerRunControl, TwelveHourLocaleShowsTimesOfDayButAPlainDuration) {
 TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   main.CheckBox3.SetChecked(false);
   main.CheckBox4.SetChecked(true);
-  main.option4_1.SetChecked(true);
   main.MemoryBar.SetPosition(15000000);
   world.memory().SetStatus({.dwMemoryLoad = 50, .dwTotalPhys = kTotal512, .dwAvailPhys = 104857600});
   world.locale().SetNow({10, 15, 7, 800});
@@ -51,8 +50,7 @@ TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   EXPECT_FALSE(OptimizationRunning);
   EXPECT_TRUE(main.StartControlsEnabled());
   EXPECT_TRUE(main.BitBtn1.Enabled()) << "the clipboard was not empty";
-  EXPECT_TRUE(main.AutoOptimize.Enabled());
-  EXPECT_FALSE(main.Timer1.Enabled());
+  EXPECT_EQ(rearms, 1) << "the scheduler's timers back on";
   EXPECT_EQ(pwind.IProgress.Position(), 100) << "the hidden window's bar still moves";
   EXPECT_EQ(pwind.State.Caption(), "Memory optimization completed!");
   EXPECT_FALSE(pwind.Visible());

@@ -16,8 +16,8 @@
 #include "framework/track_bar.h"
 #include "monitor/monitor_state.h"
 #include "optimizer/engine.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "optimizer_test_support.h"
 
@@ -44,15 +44,10 @@ class MainStub : public fw::Form {
   fw::MenuItem Fulloptimize1{TrayMenu, "Fulloptimize1", "Full optimization"};
   fw::CheckBox CheckBox3{*this, {"CheckBox3", {0, 200, 60, 17}, "Show optimization progress window"}};
   fw::CheckBox CheckBox4{*this, {"CheckBox4", {0, 220, 60, 17}, "Show optimization report"}};
-  fw::CheckBox option4_1{*this, {"option4_1", {0, 240, 60, 17}, "When free memory is less than"}};
-  fw::CheckBox CheckBox1{*this, {"CheckBox1", {0, 260, 60, 17}, "Optimize on given time interval"}};
-  fw::Timer AutoOptimize{this, "AutoOptimize", 30000, false};
-  fw::Timer Timer1{this, "Timer1", 60000, false};
 
   RunControls Controls() {
-    return RunControls{&_VStart,   &_FStart,   &_MStart,    &FStart,       &CStart,        &BitBtn1,
-                       &BitBtn2,   &MemoryBar, &M2Optimize, &CliUsed,      &Fulloptimize1, &CheckBox3,
-                       &CheckBox4, &option4_1, &CheckBox1,  &AutoOptimize, &Timer1};
+    return RunControls{&_VStart,   &_FStart,    &_MStart, &FStart,        &CStart,    &BitBtn1,  &BitBtn2,
+                       &MemoryBar, &M2Optimize, &CliUsed, &Fulloptimize1, &CheckBox3, &CheckBox4};
   }
   bool StartControlsEnabled() const {
     return _VStart.Enabled() && _FStart.Enabled() && _MStart.Enabled() && FStart.Enabled() &&
@@ -97,6 +92,7 @@ class RunFixture : public ::testing::Test {
     main.FStart.OnClick = [this](fw::Component&) { run.FStartClick(); };
     main.CStart.OnClick = [this](fw::Component&) { run.CStartClick(); };
     main.BitBtn2.OnClick = [this](fw::Component&) { run.BitBtn2Click(); };
+    run.RearmScheduler = [this] { ++rearms; };
   }
   ~RunFixture() override {
     // A test that failed half-way must not leave a worker behind.
@@ -119,6 +115,7 @@ class RunFixture : public ::testing::Test {
   TPWind& pwind;
   EngineOptions options;
   RunControl run;
+  int rearms = 0;  // completion steps that switched the scheduler's timers back on
 };
 
 }  // namespace nimbrel::optimizer::test

@@ -80,58 +80,46 @@ TEST(SimMemory, StatusIsSettableAndCanFail) {
   EXPECT_FALSE(sim.memory.GlobalMemoryStatus(out));
 }
 
-struct CpuRecords {
-  uint8_t basic[44];
-  uint8_t perf[312];
-  uint8_t tod[32];
-};
-
-int64_t At(const uint8_t* p, size_t offset) {
-  int64_t v;
-  std::memcpy(&v, p + offset, 8);
-  return v;
-}
-
-TEST(SimCpu, FillsTheRecordLayoutsAndFollowsTheClock) {
+TEST(SimCpu, CountersFollowTheClock) {
   SimPlatform sim;
   sim.cpu.SetProcessorCount(2);
   sim.cpu.SetSystemTime(1000000);
   sim.cpu.SetIdleTime(500);
   sim.cpu.SetIdleFraction(0.25);
-  CpuRecords r;
-  std::memset(&r, 0xFF, sizeof r);
   CpuCounterSource& cpu = sim.platform().cpu;
-  ASSERT_TRUE(cpu.Available());
-  ASSERT_EQ(cpu.NtQuerySystemInformation(kSystemBasicInformation, r.basic, 44), 0);
-  ASSERT_EQ(cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, r.tod, 32), 0);
-  ASSERT_EQ(cpu.NtQuerySystemInformation(kSystemPerformanceInformation, r.perf, 312), 0);
-  EXPECT_EQ(r.basic[40], 2);
-  EXPECT_EQ(r.basic[0], 0);  // the rest of the record is cleared
-  EXPECT_EQ(At(r.tod, 8), 1000000);
-  EXPECT_EQ(At(r.perf, 0), 500);
+  CpuCounters c;
+  ASSERT_TRUE(cpu.Read(c));
+  EXPECT_EQ(c.ProcessorCount, 2);
+  EXPECT_EQ(c.SystemTime, 1000000);
+  EXPECT_EQ(c.IdleTime, 500);
 
   sim.clock.Sleep(100);  // 100 ms = 1,000,000 units on each of two processors, a quarter idle
-  cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, r.tod, 32);
-  cpu.NtQuerySystemInformation(kSystemPerformanceInformation, r.perf, 312);
-  EXPECT_EQ(At(r.tod, 8), 2000000);
-  EXPECT_EQ(At(r.perf, 0), 500 + 500000);
+  ASSERT_TRUE(cpu.Read(c));
+  EXPECT_EQ(c.SystemTime, 2000000);
+  EXPECT_EQ(c.IdleTime, 500 + 500000);
 }
 
-TEST(SimCpu, FaultsPerClassShortBuffersAndAbsence) {
-  SimPlatform sim;
-  uint8_t buf[312];
-  sim.cpu.FailClass(kSystemTimeOfDayInformation, static_cast<int32_t>(0xC0000001));
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemBasicInformation, buf, 44), 0);
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, buf, 32),
-            static_cast<int32_t>(0xC0000001));
-  sim.cpu.FailClass(kSystemTimeOfDayInformation, 0);
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemTimeOfDayInformation, buf, 32), 0);
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(kSystemPerformanceInformation, buf, 100),
-            SimCpu::kStatusInfoLengthMismatch);
-  EXPECT_EQ(sim.cpu.NtQuerySystemInformation(99, buf, 312), SimCpu::kStatusInvalidInfoClass);
-  EXPECT_EQ(sim.cpu.queried_classes(), (std::vector<uint32_t>{0, 3, 3, 2, 99}));
-  sim.cpu.SetAvailable(false);
-  EXPECT_FALSE(sim.cpu.Available());
+TEST(SimCpu, RefusedOrMissingCountersLeaveTheReadingAlone) {
+  const struct {
+    const char* what;
+    void (*fault)(SimCpu&, bool on);
+  } cases[] = {
+      {"refused", [](SimCpu& cpu, bool on) { cpu.FailReads(on); }},
+      {"missing", [](SimCpu& cpu, bool on) { cpu.SetAvailable(!on); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SimPlatform sim;
+    c.fault(sim.cpu, true);
+    CpuCounters counters{7, 11, 13};
+    EXPECT_FALSE(sim.cpu.Read(counters));
+    EXPECT_EQ(counters.ProcessorCount, 7);
+    EXPECT_EQ(counters.IdleTime, 11);
+    EXPECT_EQ(counters.SystemTime, 13);
+    c.fault(sim.cpu, false);
+    EXPECT_TRUE(sim.cpu.Read(counters));
+    EXPECT_EQ(sim.cpu.reads(), 2);
+  }
 }
 
 TEST(SimClock, SleepAdvancesAndIsRecorded) {
@@ -318,14 +306,14 @@ TEST_F(SimFilesTest, WriteFaults) {
 TEST_F(SimFilesTest, AttributesRefuseChanges) {
   sim.files.AddFile("C:\\Data\\ro.txt", "1", kAttrReadOnly);
   sim.files.AddFile("C:\\Data\\hidden.lnk", "2", kAttrHidden | kAttrArchive);
-  EXPECT_FALSE(fs.DeleteFile("C:\\Data\\ro.txt"));
+  EXPECT_FALSE(fs.RemoveFile("C:\\Data\\ro.txt"));
   EXPECT_FALSE(fs.WriteFile("C:\\Data\\ro.txt", "x"));
   EXPECT_FALSE(fs.RenameFile("C:\\Data\\hidden.lnk", "C:\\Data\\ro.txt"));
-  EXPECT_FALSE(fs.DeleteFile("C:\\Data")) << "folders are not files";
+  EXPECT_FALSE(fs.RemoveFile("C:\\Data")) << "folders are not files";
   const auto found = fs.FindFiles("C:\\Data\\*.LNK");
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].attributes, static_cast<uint32_t>(kAttrHidden | kAttrArchive));
-  EXPECT_TRUE(fs.DeleteFile("C:\\Data\\hidden.lnk"));
+  EXPECT_TRUE(fs.RemoveFile("C:\\Data\\hidden.lnk"));
 }
 
 TEST(SimProcesses, ProcessThatCannotBeOpened) {
@@ -363,17 +351,17 @@ TEST(SimProcesses, ProcessThatCannotBeOpened) {
 TEST(SimHotKeys, CombinationHeldByAnotherProgram) {
   SimPlatform sim;
   HotKeys& hk = sim.platform().hotkeys;
-  const uint16_t atom = hk.GlobalAddAtom("HotKeyManagerHotKey49231");
+  const uint16_t atom = hk.AddGlobalAtom("HotKeyManagerHotKey49231");
   ASSERT_NE(atom, 0);
-  EXPECT_EQ(hk.GlobalFindAtom("hotkeymanagerhotkey49231"), atom);
+  EXPECT_EQ(hk.FindGlobalAtom("hotkeymanagerhotkey49231"), atom);
   sim.hotkeys.HoldByOther(3, 'O');
   EXPECT_FALSE(hk.Register(atom, 3, 'O'));
   EXPECT_TRUE(hk.Register(atom, 3, 'P'));
   EXPECT_FALSE(hk.Register(atom + 1, 3, 'P')) << "one combination, one registration";
   EXPECT_TRUE(hk.Unregister(atom));
   EXPECT_FALSE(hk.Unregister(atom));
-  hk.GlobalDeleteAtom(atom);
-  EXPECT_EQ(hk.GlobalFindAtom("HotKeyManagerHotKey49231"), 0);
+  hk.DeleteGlobalAtom(atom);
+  EXPECT_EQ(hk.FindGlobalAtom("HotKeyManagerHotKey49231"), 0);
   EXPECT_EQ(sim.hotkeys.atom_count(), 0u);
 }
 
@@ -381,10 +369,10 @@ TEST(SimShell, RecordsCallsAndTracksIcons) {
   SimPlatform sim;
   Shell& shell = sim.platform().shell;
   shell.Execute("open", "http://www.example.com/search?q=a.exe", "");
-  shell.HtmlHelp("help.chm", 1);
+  shell.ShowHelp("help.chm", HelpCommand::ShowContents);
   ASSERT_EQ(sim.shell.executed().size(), 1u);
   EXPECT_EQ(sim.shell.executed()[0].file, "http://www.example.com/search?q=a.exe");
-  EXPECT_EQ(sim.shell.help_calls()[0].command, 1u);
+  EXPECT_EQ(sim.shell.help_calls()[0].command, HelpCommand::ShowContents);
   TaskbarEdge edge;
   Rect rect;
   ASSERT_TRUE(shell.TaskbarPosition(edge, rect));

@@ -2,6 +2,7 @@
 // sent to the real windows comes back through the framework's handlers.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -610,6 +611,35 @@ TEST_F(Win32FrameworkTest, NotificationAreaMessagesReachTheTrayIcon) {
   Send(app_window, kTrayMessage, 1, WM_RBUTTONUP);
   EXPECT_EQ(optimizes, 1);
   EXPECT_EQ(shows, 1);
+}
+
+TEST_F(Win32FrameworkTest, TheIconComesBackWhenTheShellRestarts) {
+  DemoForm& form = ShowDemo();
+  TrayIcon tray(&form, "TrayIcon");
+  HWND app_window = reinterpret_cast<HWND>(ApplicationWindow());
+  auto icon_exists = [&] {
+    NOTIFYICONDATAA data{};
+    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    data.hWnd = app_window;
+    data.uID = 1;
+    return ::Shell_NotifyIconA(NIM_MODIFY, &data) != FALSE;
+  };
+  if (!icon_exists()) GTEST_SKIP() << "no notification area on this desktop";
+
+  // A restarted shell has forgotten every icon, then tells the top-level windows.
+  NOTIFYICONDATAA gone{};
+  gone.cbSize = NOTIFYICONDATAA_V2_SIZE;
+  gone.hWnd = app_window;
+  gone.uID = 1;
+  ASSERT_TRUE(::Shell_NotifyIconA(NIM_DELETE, &gone));
+  ASSERT_FALSE(icon_exists());
+  Send(app_window, ::RegisterWindowMessageA("TaskbarCreated"));
+  EXPECT_TRUE(icon_exists());
+
+  // Hidden by the program: the restart leaves it hidden.
+  tray.SetIconVisible(false);
+  Send(app_window, ::RegisterWindowMessageA("TaskbarCreated"));
+  EXPECT_FALSE(icon_exists());
 }
 
 // Keeps the demo on screen for a screenshot: NIMBREL_DEMO_SECONDS=5.

@@ -88,15 +88,15 @@ TEST(Win32Shell, ResolvesAShortcutWrittenByTheShellLinkObject) {
   ASSERT_TRUE(p.shell.ResolveShortcut(link, got_target, got_args));
   EXPECT_TRUE(SameText(got_target, target)) << got_target;
   EXPECT_EQ(got_args, "/start now");
-  EXPECT_TRUE(p.files.DeleteFile(link));
+  EXPECT_TRUE(p.files.RemoveFile(link));
 }
 
 TEST(Win32Shell, IconsOfProgramFiles) {
   Platform& p = InstallSystemPlatform();
-  const IconHandle icon = p.shell.ExtractIcon(SystemFolder() + "\\shell32.dll", 0);
+  const IconHandle icon = p.shell.ExtractFileIcon(SystemFolder() + "\\shell32.dll", 0);
   EXPECT_NE(icon, 0u);
   p.shell.DestroyIcon(icon);
-  EXPECT_EQ(p.shell.ExtractIcon(contract::ContractTempFolder() + "\\missing.exe", 0), 0u);
+  EXPECT_EQ(p.shell.ExtractFileIcon(contract::ContractTempFolder() + "\\missing.exe", 0), 0u);
 }
 
 TEST(Win32Shell, TaskbarPositionIsAnEdgeOfTheScreen) {

@@ -9,12 +9,6 @@ constexpr char kPeerProperty[] = "NimbrelPeer";
 // Control ids start above IDOK/IDCANCEL, which the dialog manager sends on Enter/Escape.
 int g_next_id = 100;
 
-bool ShownInForm(const Control& control) {
-  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())
-    if (!c->Visible()) return false;
-  return true;
-}
-
 }  // namespace
 
 ChildPeer::ChildPeer(Control& control, FormPeer& form) : Win32Peer(control), form_(&form) {}
@@ -65,10 +59,7 @@ bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
 
 void ChildPeer::SyncAll() {}
 
-RECT ChildPeer::WindowRect() const {
-  const POINT o = FormOffset(control_);
-  return RECT{o.x, o.y, o.x + control_.Width(), o.y + control_.Height()};
-}
+RECT ChildPeer::WindowRect() const { return FormRect(control_); }
 
 void ChildPeer::SetText(const std::string& text) {
   Quietly([&] { ::SetWindowTextA(hwnd_, text.c_str()); });
@@ -172,10 +163,7 @@ PaintedPeer::~PaintedPeer() {
   form_.InvalidateBackground(last_);
 }
 
-RECT PaintedPeer::Area() const {
-  const POINT o = FormOffset(control_);
-  return RECT{o.x, o.y, o.x + control_.Width(), o.y + control_.Height()};
-}
+RECT PaintedPeer::Area() const { return FormRect(control_); }
 
 void PaintedPeer::Sync(Aspect aspect) {
   switch (aspect) {

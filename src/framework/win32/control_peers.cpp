@@ -8,6 +8,7 @@
 #include "framework/list_view.h"
 #include "framework/menu.h"
 #include "framework/pictures.h"
+#include "framework/shortcut.h"
 #include "framework/track_bar.h"
 #include "framework/win32/peers.h"
 
@@ -99,17 +100,10 @@ class ButtonPeer final : public ChildPeer {
   bool OnDrawItem(const DRAWITEMSTRUCT& item) override;
 
  private:
-  const Bitmap* Glyph() const {
-    if (auto* bit = dynamic_cast<const BitBtn*>(&button_)) return &bit->Glyph();
-    if (auto* speed = dynamic_cast<const SpeedButton*>(&button_)) return &speed->Glyph();
-    return nullptr;
-  }
-  bool HasGlyph() const { return Glyph() != nullptr && Glyph()->Width() > 0; }
   bool Flat() const {
-    auto* speed = dynamic_cast<const SpeedButton*>(&button_);
-    return speed != nullptr && speed->Flat();
+    return button_.Kind() == ControlKind::SpeedButton && static_cast<const SpeedButton&>(button_).Flat();
   }
-  DWORD TypeStyle() const { return HasGlyph() ? BS_OWNERDRAW : BS_PUSHBUTTON; }
+  DWORD TypeStyle() const { return button_.HasGlyph() ? BS_OWNERDRAW : BS_PUSHBUTTON; }
   Button& button_;
 };
 
@@ -124,7 +118,7 @@ bool ButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   } else {
     ::DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pressed ? DFCS_PUSHED : 0));
   }
-  const Bitmap& glyph = *Glyph();
+  const Bitmap& glyph = button_.Glyph();
   const std::string& caption = button_.Caption();
   HGDIOBJ old_font = ::SelectObject(dc, FontFor(button_.GetFont()));
   SIZE text{0, 0};
@@ -408,9 +402,9 @@ class HotKeyPeer final : public ChildPeer {
     const WORD value = LOWORD(::SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0));
     const BYTE modifiers = HIBYTE(value);
     uint16_t shortcut = LOBYTE(value);
-    if (modifiers & HOTKEYF_SHIFT) shortcut |= 0x2000;
-    if (modifiers & HOTKEYF_CONTROL) shortcut |= 0x4000;
-    if (modifiers & HOTKEYF_ALT) shortcut |= 0x8000;
+    if (modifiers & HOTKEYF_SHIFT) shortcut |= kScShift;
+    if (modifiers & HOTKEYF_CONTROL) shortcut |= kScCtrl;
+    if (modifiers & HOTKEYF_ALT) shortcut |= kScAlt;
     editor_.UserSetHotKey(shortcut);
   }
   void Sync(Aspect aspect) override {
@@ -422,9 +416,9 @@ class HotKeyPeer final : public ChildPeer {
   void SyncAll() override {
     const uint16_t shortcut = editor_.HotKey();
     BYTE modifiers = 0;
-    if (shortcut & 0x2000) modifiers |= HOTKEYF_SHIFT;
-    if (shortcut & 0x4000) modifiers |= HOTKEYF_CONTROL;
-    if (shortcut & 0x8000) modifiers |= HOTKEYF_ALT;
+    if (shortcut & kScShift) modifiers |= HOTKEYF_SHIFT;
+    if (shortcut & kScCtrl) modifiers |= HOTKEYF_CONTROL;
+    if (shortcut & kScAlt) modifiers |= HOTKEYF_ALT;
     Quietly([&] { ::SendMessageA(hwnd_, HKM_SETHOTKEY, MAKEWORD(shortcut & 0xFF, modifiers), 0); });
   }
 

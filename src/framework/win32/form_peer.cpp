@@ -26,21 +26,9 @@ void Fill(uint32_t* bits, int width, const RECT& area, const RECT& clip, Color c
   for (LONG y = r.top; y < r.bottom; ++y) std::fill(bits + y * width + r.left, bits + y * width + r.right, value);
 }
 
-RECT ControlArea(const Control& control) {
-  const POINT o = FormOffset(control);
-  return RECT{o.x, o.y, o.x + control.Width(), o.y + control.Height()};
-}
-
-// Visible flags from the control up to its form (the form's own visibility aside).
-bool ShownInForm(const Control& control) {
-  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())
-    if (!c->Visible()) return false;
-  return true;
-}
-
 void PaintTree(const Control& control, uint32_t* bits, int width, int height, const RECT& clip) {
   if (!control.Visible()) return;
-  const RECT area = Intersect(ControlArea(control), clip);
+  const RECT area = Intersect(FormRect(control), clip);
   switch (control.Kind()) {
     case ControlKind::Notebook:
       Fill(bits, width, area, clip, control.GetColor());
@@ -63,7 +51,7 @@ bool IsPaintedKind(ControlKind kind) {
 }
 
 void PaintControl(const Control& control, uint32_t* bits, int width, int /*height*/, const RECT& clip) {
-  const RECT area = Intersect(ControlArea(control), clip);
+  const RECT area = Intersect(FormRect(control), clip);
   if (area.left >= area.right || area.top >= area.bottom) return;
   const POINT o = FormOffset(control);
   switch (control.Kind()) {
@@ -83,7 +71,7 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
     }
     case ControlKind::Shape: {
       const auto& shape = static_cast<const Shape&>(control);
-      const RECT full = ControlArea(control);
+      const RECT full = FormRect(control);
       Fill(bits, width, full, clip, shape.PenColor());
       const RECT inner{full.left + 1, full.top + 1, full.right - 1, full.bottom - 1};
       if (inner.right > inner.left && inner.bottom > inner.top) Fill(bits, width, inner, clip, shape.BrushColor());
@@ -91,7 +79,7 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
     }
     case ControlKind::Gauge: {
       const auto& gauge = static_cast<const Gauge&>(control);
-      const RECT full = ControlArea(control);
+      const RECT full = FormRect(control);
       Fill(bits, width, full, clip, gauge.BackColor());
       const int filled = gauge.FilledLength();
       RECT bar = full;
@@ -134,10 +122,10 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
     owner = (!form.Borderless() && main_has_window) ? PeerOf(*main)->Window() : AppWindow();
   }
   // Moves and sizes during creation are not the user's.
-  ++syncing_;
-  ::CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), form.Left(), form.Top(),
-                    r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(), this);
-  --syncing_;
+  Quietly([&] {
+    ::CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), form.Left(), form.Top(),
+                      r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(), this);
+  });
 }
 
 FormPeer::~FormPeer() {
@@ -205,10 +193,10 @@ void FormPeer::Sync(Aspect aspect) {
       break;
     }
     case Aspect::Window:
-      ++syncing_;
-      ::SetWindowPos(hwnd_, form_.StayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-      --syncing_;
+      Quietly([&] {
+        ::SetWindowPos(hwnd_, form_.StayOnTop() ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      });
       SyncWindowState();
       break;
     default:
@@ -219,15 +207,15 @@ void FormPeer::Sync(Aspect aspect) {
 void FormPeer::SyncBounds() {
   RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
   ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
-  ++syncing_;
-  ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), r.right - r.left, r.bottom - r.top,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
-  --syncing_;
+  Quietly([&] {
+    ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  });
   dirty_ = true;
 }
 
 void FormPeer::SyncVisible() {
-  ++syncing_;
+  Echo echo(*this);
   if (!form_.Visible()) {
     ::ShowWindow(hwnd_, SW_HIDE);
   } else if (form_.GetWindowState() == WindowState::Minimized) {
@@ -244,18 +232,16 @@ void FormPeer::SyncVisible() {
       ::SetForegroundWindow(hwnd_);
     }
   }
-  --syncing_;
 }
 
 void FormPeer::SyncWindowState() {
   if (!form_.Visible()) return;  // applied when it shows
-  ++syncing_;
+  Echo echo(*this);
   if (form_.GetWindowState() == WindowState::Minimized) {
     if (!::IsIconic(hwnd_)) ::ShowWindow(hwnd_, SW_MINIMIZE);
   } else if (::IsIconic(hwnd_)) {
     ::ShowWindow(hwnd_, SW_RESTORE);
   }
-  --syncing_;
 }
 
 void FormPeer::InvalidateBackground(const RECT& rect) {
@@ -322,7 +308,7 @@ Control* FormPeer::PaintedControlAt(int x, int y) {
     stack.pop_back();
     for (Control* child : container->Children()) {
       if (!ShownInForm(*child)) continue;
-      const RECT r = ControlArea(*child);
+      const RECT r = FormRect(*child);
       const POINT pt{x, y};
       if (!::PtInRect(&r, pt)) continue;
       if (IsPaintedKind(child->Kind())) found = child;
@@ -395,9 +381,7 @@ void FormPeer::OnMoved() {
   RECT r;
   ::GetWindowRect(hwnd_, &r);
   if (r.left != form_.Left() || r.top != form_.Top()) {
-    ++syncing_;
-    form_.UserMoved(r.left, r.top);
-    --syncing_;
+    Quietly([&] { form_.UserMoved(r.left, r.top); });
   }
 }
 
@@ -462,7 +446,7 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_SIZE:
-      if (syncing_ > 0) break;
+      if (Syncing()) break;
       if (wparam == SIZE_MINIMIZED && form_.GetWindowState() == WindowState::Normal) {
         form_.UserMinimize();
       } else if (wparam == SIZE_RESTORED && form_.GetWindowState() == WindowState::Minimized) {
@@ -474,7 +458,7 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       }
       break;
     case WM_MOVE:
-      if (syncing_ == 0 && !::IsIconic(hwnd_)) OnMoved();
+      if (!Syncing() && !::IsIconic(hwnd_)) OnMoved();
       break;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wparam) == hwnd_ && LOWORD(lparam) == HTCLIENT) {

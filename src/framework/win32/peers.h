@@ -53,7 +53,6 @@ class FormPeer final : public Win32Peer {
   HWND hwnd_ = nullptr;
   Surface back_;
   bool dirty_ = true;
-  int syncing_ = 0;  // >0 while this peer moves or shows its own window
   Control* pressed_ = nullptr;
   std::unordered_map<HWND, ChildPeer*> children_;
   HWND tooltip_ = nullptr;  // created with the first hint, destroyed with the form
@@ -91,14 +90,6 @@ class ChildPeer : public Win32Peer {
   // Reads the whole state into the window after creation.
   virtual void SyncAll();
   void SetText(const std::string& text);
-  // Runs fn while the window's notifications are this peer's own echo.
-  template <class F>
-  void Quietly(F&& fn) {
-    ++syncing_;
-    fn();
-    --syncing_;
-  }
-  bool Syncing() const { return syncing_ > 0; }
 
   FormPeer* form_;
   HWND hwnd_ = nullptr;
@@ -106,7 +97,6 @@ class ChildPeer : public Win32Peer {
  private:
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);
   WNDPROC default_proc_ = nullptr;
-  int syncing_ = 0;
   bool mouse_inside_ = false;
   ATOM name_atom_ = 0;
 };

@@ -361,6 +361,17 @@ POINT FormOffset(const Control& control) {
   return p;
 }
 
+RECT FormRect(const Control& control) {
+  const POINT o = FormOffset(control);
+  return RECT{o.x, o.y, o.x + control.Width(), o.y + control.Height()};
+}
+
+bool ShownInForm(const Control& control) {
+  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())
+    if (!c->Visible()) return false;
+  return true;
+}
+
 void SyncDescendants(const Control& container, Aspect aspect) {
   const auto* win = dynamic_cast<const WinControl*>(&container);
   if (win == nullptr) return;

@@ -1,9 +1,11 @@
 #pragma once
 // What the Win32 peers share: the Windows headers, owners of GDI and USER handles, the
 // private messages of the application window, and the fonts.
+// clang-format off
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +15,7 @@
 #include "framework/backend.h"
 #include "framework/bitmap.h"
 #include "framework/control.h"
+#include "platform/win32/handle.h"
 
 namespace nimbrel::fw {
 class PopupMenu;
@@ -36,32 +39,7 @@ HINSTANCE Instance();
 HWND AppWindow();
 COLORREF ToColorRef(Color c);
 
-// Owns one handle of a kind with a single release function.
-template <class H, auto Release>
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(H h) : h_(h) {}
-  ~Handle() { Reset(); }
-  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-  Handle& operator=(Handle&& other) noexcept {
-    if (this != &other) {
-      Reset();
-      h_ = std::exchange(other.h_, nullptr);
-    }
-    return *this;
-  }
-  void Reset(H h = nullptr) {
-    if (h_ != nullptr) Release(h_);
-    h_ = h;
-  }
-  H Get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr; }
-
- private:
-  H h_ = nullptr;
-};
-
+using platform::win32::Handle;
 using GdiObject = Handle<HGDIOBJ, &::DeleteObject>;
 using MemoryDc = Handle<HDC, &::DeleteDC>;
 using IconHandle = Handle<HICON, &::DestroyIcon>;
@@ -111,12 +89,38 @@ class Win32Peer : public ControlPeer {
   uintptr_t WindowHandle() const override { return reinterpret_cast<uintptr_t>(Window()); }
 
  protected:
+  // While one lives, the window's notifications are this peer's own echo, not the user's.
+  class Echo {
+   public:
+    explicit Echo(Win32Peer& peer) : peer_(peer) { ++peer_.syncing_; }
+    ~Echo() { --peer_.syncing_; }
+    Echo(const Echo&) = delete;
+    Echo& operator=(const Echo&) = delete;
+
+   private:
+    Win32Peer& peer_;
+  };
+  // Runs fn as this peer's own echo.
+  template <class F>
+  void Quietly(F&& fn) {
+    Echo echo(*this);
+    fn();
+  }
+  bool Syncing() const { return syncing_ > 0; }
+
   Control& control_;
+
+ private:
+  int syncing_ = 0;
 };
 
 Win32Peer* PeerOf(const Control& control);
 // Top left of a control in its form's client area.
 POINT FormOffset(const Control& control);
+// A control's rectangle in its form's client area.
+RECT FormRect(const Control& control);
+// Visible flags from the control up to its form (the form's own visibility aside).
+bool ShownInForm(const Control& control);
 // Syncs `aspect` on the peers of all controls inside `container` (they follow their
 // container's position and enabled state).
 void SyncDescendants(const Control& container, Aspect aspect);

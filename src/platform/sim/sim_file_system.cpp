@@ -6,8 +6,6 @@
 
 namespace nimbrel::platform {
 
-using simtext::Lower;
-
 SimFileSystem::SimFileSystem() { SetExecutablePath(kDefaultExecutable); }
 
 std::optional<std::string> SimFileSystem::Normalise(const std::string& raw) const {
@@ -49,7 +47,7 @@ std::optional<std::string> SimFileSystem::Normalise(const std::string& raw) cons
   return out;
 }
 
-std::string SimFileSystem::Key(const std::string& normalised) { return Lower(normalised); }
+std::string SimFileSystem::Key(const std::string& normalised) { return LowerCase(normalised); }
 
 std::string SimFileSystem::Parent(const std::string& normalised) {
   const size_t slash = normalised.rfind('\\');
@@ -136,7 +134,7 @@ std::vector<FindData> SimFileSystem::FindFiles(const std::string& pattern) {
   return found;
 }
 
-bool SimFileSystem::DeleteFile(const std::string& path) {
+bool SimFileSystem::RemoveFile(const std::string& path) {
   auto n = Normalise(path);
   if (!n) return false;
   const Entry* e = Get(*n);

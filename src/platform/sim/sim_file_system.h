@@ -22,7 +22,7 @@ class SimFileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FindData> FindFiles(const std::string& pattern) override;
-  bool DeleteFile(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string& contents) override;
   bool WriteFile(const std::string& path, std::string_view contents) override;
   bool RenameFile(const std::string& from, const std::string& to) override;

@@ -1,6 +1,9 @@
 #pragma once
 // The simulated platform: one small, deterministic object per interface, with knobs
 // for the figures and faults that tests need.
+#include <string>
+#include <vector>
+
 #include "platform/platform.h"
 #include "platform/sim/sim_clipboard.h"
 #include "platform/sim/sim_file_system.h"
@@ -41,5 +44,8 @@ class SimPlatform {
 
 // A fresh simulated platform, installed; it lives until the next call (one per test).
 SimPlatform& InstallSimPlatform();
+
+// The lines given to DebugOutput since the last call, from any thread; taking them clears them.
+std::vector<std::string> SimDebugOutput();
 
 }  // namespace nimbrel::platform

@@ -34,7 +34,7 @@ bool SimProcesses::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
 }
 
 bool SimProcesses::VersionString(const std::string& file, const std::string& key, std::string& value) {
-  auto it = versions_.find(simtext::Lower(file));
+  auto it = versions_.find(LowerCase(file));
   if (it == versions_.end()) return false;
   auto field = it->second.find(key);
   if (field == it->second.end()) return false;
@@ -78,7 +78,7 @@ void SimProcesses::SetCannotOpen(uint32_t process_id, bool cannot_open) {
 
 void SimProcesses::SetVersionInfo(const std::string& file,
                                   const std::map<std::string, std::string>& strings) {
-  versions_[simtext::Lower(file)] = strings;
+  versions_[LowerCase(file)] = strings;
 }
 
 }  // namespace nimbrel::platform

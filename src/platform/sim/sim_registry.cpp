@@ -6,8 +6,6 @@
 
 namespace nimbrel::platform {
 
-using simtext::Lower;
-
 SimRegistry::SimRegistry() {
   roots_[0] = std::make_unique<Node>();
   roots_[1] = std::make_unique<Node>();
@@ -34,7 +32,7 @@ std::string SimRegistry::Canonical(const std::string& path) {
   std::string out;
   for (const std::string& part : Split(path)) {
     if (!out.empty()) out += '\\';
-    out += Lower(part);
+    out += LowerCase(part);
   }
   return out;
 }
@@ -42,7 +40,7 @@ std::string SimRegistry::Canonical(const std::string& path) {
 SimRegistry::Node* SimRegistry::Find(RegRoot root, const std::string& path) const {
   Node* node = roots_[static_cast<int>(root)].get();
   for (const std::string& part : Split(path)) {
-    auto it = node->children.find(Lower(part));
+    auto it = node->children.find(LowerCase(part));
     if (it == node->children.end()) return nullptr;
     node = it->second.get();
   }
@@ -52,7 +50,7 @@ SimRegistry::Node* SimRegistry::Find(RegRoot root, const std::string& path) cons
 SimRegistry::Node* SimRegistry::Create(RegRoot root, const std::string& path) {
   Node* node = roots_[static_cast<int>(root)].get();
   for (const std::string& part : Split(path)) {
-    auto& child = node->children[Lower(part)];
+    auto& child = node->children[LowerCase(part)];
     if (!child) {
       child = std::make_unique<Node>();
       child->name = part;
@@ -118,7 +116,7 @@ SimRegistry::Node* SimRegistry::NodeOf(RegKey key, bool for_write) {
 SimRegistry::Value* SimRegistry::FindValue(Node* node, const std::string& name) const {
   if (node == nullptr) return nullptr;
   for (Value& v : node->values)
-    if (simtext::EqualNoCase(v.name, name)) return &v;
+    if (EqualNoCase(v.name, name)) return &v;
   return nullptr;
 }
 
@@ -205,7 +203,7 @@ std::optional<RegValue> SimRegistry::GetRaw(RegRoot root, const std::string& pat
 
 bool SimRegistry::WriteAllowed(const Handle& h, const std::string& name) {
   if (!h.writable) return false;
-  if (refused_writes_.count({static_cast<int>(h.root), h.path, Lower(name)}) != 0) return false;
+  if (refused_writes_.count({static_cast<int>(h.root), h.path, LowerCase(name)}) != 0) return false;
   if (fail_write_countdown_ > 0 && --fail_write_countdown_ == 0) return false;
   return true;
 }
@@ -251,9 +249,9 @@ bool SimRegistry::DeleteValue(RegKey key, const std::string& name) {
   Node* node = NodeOf(key, true);
   if (node == nullptr) return false;
   const Handle& h = handles_.at(key);
-  if (refused_writes_.count({static_cast<int>(h.root), h.path, Lower(name)}) != 0) return false;
+  if (refused_writes_.count({static_cast<int>(h.root), h.path, LowerCase(name)}) != 0) return false;
   for (auto it = node->values.begin(); it != node->values.end(); ++it)
-    if (simtext::EqualNoCase(it->name, name)) {
+    if (EqualNoCase(it->name, name)) {
       node->values.erase(it);
       break;
     }
@@ -289,11 +287,11 @@ void SimRegistry::SetOther(RegRoot root, const std::string& path, const std::str
 void SimRegistry::DeleteKey(RegRoot root, const std::string& path) {
   std::vector<std::string> parts = Split(path);
   if (parts.empty()) return;
-  const std::string last = Lower(parts.back());
+  const std::string last = LowerCase(parts.back());
   parts.pop_back();
   Node* node = roots_[static_cast<int>(root)].get();
   for (const std::string& part : parts) {
-    auto it = node->children.find(Lower(part));
+    auto it = node->children.find(LowerCase(part));
     if (it == node->children.end()) return;
     node = it->second.get();
   }
@@ -337,7 +335,7 @@ void SimRegistry::SetKeyAccess(RegRoot root, const std::string& path, KeyAccess 
 }
 
 void SimRegistry::RefuseValueWrite(RegRoot root, const std::string& path, const std::string& name) {
-  refused_writes_.insert({static_cast<int>(root), Canonical(path), Lower(name)});
+  refused_writes_.insert({static_cast<int>(root), Canonical(path), LowerCase(name)});
 }
 
 void SimRegistry::FailWriteNumber(int k) { fail_write_countdown_ = k > 0 ? k : 0; }

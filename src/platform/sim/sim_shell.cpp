@@ -6,8 +6,6 @@
 
 namespace nimbrel::platform {
 
-using simtext::Lower;
-
 namespace {
 constexpr std::string_view kLinkMagic("L\0\0\0sim-link\0", 13);
 }  // namespace
@@ -46,7 +44,7 @@ bool SimShell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
 
 bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
   if (!files_.FileExists(link)) return false;
-  auto it = shortcuts_.find(Lower(link));
+  auto it = shortcuts_.find(LowerCase(link));
   if (it != shortcuts_.end()) {
     target = it->second.first;
     args = it->second.second;
@@ -63,7 +61,7 @@ bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std
   return true;
 }
 
-void SimShell::HtmlHelp(const std::string& file, uint32_t command) { help_.push_back({file, command}); }
+void SimShell::ShowHelp(const std::string& file, HelpCommand command) { help_.push_back({file, command}); }
 
 bool SimShell::FolderPath(SpecialFolder folder, std::string& path) {
   auto it = folders_.find(folder);
@@ -73,20 +71,20 @@ bool SimShell::FolderPath(SpecialFolder folder, std::string& path) {
 }
 
 uint32_t SimShell::ExeType(const std::string& file) {
-  if (auto it = exe_types_.find(Lower(file)); it != exe_types_.end()) return it->second;
-  const std::string lower = Lower(file);
+  if (auto it = exe_types_.find(LowerCase(file)); it != exe_types_.end()) return it->second;
+  const std::string lower = LowerCase(file);
   const bool exe = lower.size() > 4 && lower.compare(lower.size() - 4, 4, ".exe") == 0;
   return exe && files_.FileExists(file) ? 0x04004550u : 0u;
 }
 
 IconHandle SimShell::NewIcon(const std::string& file) {
-  if (no_icon_.count(Lower(file)) != 0 || !files_.FileExists(file)) return 0;
+  if (no_icon_.count(LowerCase(file)) != 0 || !files_.FileExists(file)) return 0;
   const IconHandle icon = next_icon_++;
   icons_.insert(icon);
   return icon;
 }
 
-IconHandle SimShell::ExtractIcon(const std::string& file, uint32_t index) {
+IconHandle SimShell::ExtractFileIcon(const std::string& file, uint32_t index) {
   return index == 0 ? NewIcon(file) : 0;
 }
 
@@ -111,21 +109,21 @@ bool SimShell::CreateShortcut(const std::string& link, const std::string& target
 }
 
 void SimShell::SetShortcut(const std::string& link, const std::string& target, const std::string& args) {
-  shortcuts_[Lower(link)] = {target, args};
+  shortcuts_[LowerCase(link)] = {target, args};
 }
 
 void SimShell::SetFolderPath(SpecialFolder folder, const std::string& path) { folders_[folder] = path; }
 
-void SimShell::SetExeType(const std::string& file, uint32_t type) { exe_types_[Lower(file)] = type; }
+void SimShell::SetExeType(const std::string& file, uint32_t type) { exe_types_[LowerCase(file)] = type; }
 
-void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(Lower(file)); }
+void SimShell::SetNoIcon(const std::string& file) { no_icon_.insert(LowerCase(file)); }
 
 // ---- atoms and hotkeys ----
 
-uint16_t SimHotKeys::GlobalAddAtom(const std::string& name) {
+uint16_t SimHotKeys::AddGlobalAtom(const std::string& name) {
   if (fail_add_atom_ || name.empty()) return 0;
   for (auto& [atom, entry] : atoms_)
-    if (simtext::EqualNoCase(entry.name, name)) {
+    if (EqualNoCase(entry.name, name)) {
       ++entry.references;
       return atom;
     }
@@ -134,14 +132,14 @@ uint16_t SimHotKeys::GlobalAddAtom(const std::string& name) {
   return atom;
 }
 
-void SimHotKeys::GlobalDeleteAtom(uint16_t atom) {
+void SimHotKeys::DeleteGlobalAtom(uint16_t atom) {
   auto it = atoms_.find(atom);
   if (it != atoms_.end() && --it->second.references == 0) atoms_.erase(it);
 }
 
-uint16_t SimHotKeys::GlobalFindAtom(const std::string& name) {
+uint16_t SimHotKeys::FindGlobalAtom(const std::string& name) {
   for (const auto& [atom, entry] : atoms_)
-    if (simtext::EqualNoCase(entry.name, name)) return atom;
+    if (EqualNoCase(entry.name, name)) return atom;
   return 0;
 }
 
@@ -174,7 +172,7 @@ SimResources::SimResources() { Set("BINRES", "ENGLISH", std::string(resources::E
 
 bool SimResources::Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) {
   if (missing_) return false;
-  auto it = resources_.find({Lower(type), Lower(name)});
+  auto it = resources_.find({LowerCase(type), LowerCase(name)});
   if (it == resources_.end()) return false;
   data = it->second.data();
   size = static_cast<uint32_t>(it->second.size());
@@ -182,11 +180,11 @@ bool SimResources::Find(const std::string& type, const std::string& name, const 
 }
 
 void SimResources::Set(const std::string& type, const std::string& name, std::string bytes) {
-  resources_[{Lower(type), Lower(name)}] = std::move(bytes);
+  resources_[{LowerCase(type), LowerCase(name)}] = std::move(bytes);
 }
 
 void SimResources::Remove(const std::string& type, const std::string& name) {
-  resources_.erase({Lower(type), Lower(name)});
+  resources_.erase({LowerCase(type), LowerCase(name)});
 }
 
 }  // namespace nimbrel::platform

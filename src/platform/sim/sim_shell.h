@@ -17,7 +17,7 @@ struct ShellCall {
 
 struct HelpCall {
   std::string file;
-  uint32_t command = 0;
+  HelpCommand command = HelpCommand::ShowContents;
 };
 
 // Records what the program asks of the shell; icons exist for files that the
@@ -34,10 +34,10 @@ class SimShell : public Shell {
   int32_t ScreenWidth() override { return screen_width_; }
   int32_t ScreenHeight() override { return screen_height_; }
   bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) override;
-  void HtmlHelp(const std::string& file, uint32_t command) override;
+  void ShowHelp(const std::string& file, HelpCommand command) override;
   bool FolderPath(SpecialFolder folder, std::string& path) override;
   uint32_t ExeType(const std::string& file) override;
-  IconHandle ExtractIcon(const std::string& file, uint32_t index) override;
+  IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
   bool DrawIcon(IconHandle icon, int size, IconPicture& picture) override;
@@ -84,9 +84,9 @@ class SimShell : public Shell {
 
 class SimHotKeys : public HotKeys {
  public:
-  uint16_t GlobalAddAtom(const std::string& name) override;
-  void GlobalDeleteAtom(uint16_t atom) override;
-  uint16_t GlobalFindAtom(const std::string& name) override;
+  uint16_t AddGlobalAtom(const std::string& name) override;
+  void DeleteGlobalAtom(uint16_t atom) override;
+  uint16_t FindGlobalAtom(const std::string& name) override;
   bool Register(int id, uint32_t modifiers, uint32_t virtual_key) override;
   bool Unregister(int id) override;
 

@@ -128,11 +128,6 @@ int64_t SimMemory::NonZeroBytes(const void* base) const {
 
 SimCpu::SimCpu(SimClock& clock) : clock_(clock), base_tick_(clock.TickCount()) {}
 
-bool SimCpu::Available() {
-  std::lock_guard lock(mutex_);
-  return available_;
-}
-
 void SimCpu::Rebase() {
   const uint64_t tick = clock_.TickCount();
   const int64_t elapsed = static_cast<int64_t>(tick - base_tick_) * 10000;
@@ -141,33 +136,15 @@ void SimCpu::Rebase() {
   base_tick_ = tick;
 }
 
-int32_t SimCpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
+bool SimCpu::Read(CpuCounters& out) {
   std::lock_guard lock(mutex_);
-  queried_.push_back(info_class);
-  if (!available_)
-    return static_cast<int32_t>(0xC0000002);  // as the Windows backend without ntdll's function
-  if (auto it = failures_.find(info_class); it != failures_.end()) return it->second;
+  ++reads_;
+  if (!available_ || fail_reads_) return false;
   Rebase();
-  auto* out = static_cast<unsigned char*>(buffer);
-  switch (info_class) {
-    case kSystemBasicInformation:
-      if (length < kBasicInfoSize) return kStatusInfoLengthMismatch;
-      std::memset(out, 0, kBasicInfoSize);
-      out[40] = processors_;
-      return 0;
-    case kSystemPerformanceInformation:
-      if (length < kPerformanceInfoSize) return kStatusInfoLengthMismatch;
-      std::memset(out, 0, kPerformanceInfoSize);
-      std::memcpy(out, &idle_time_, 8);
-      return 0;
-    case kSystemTimeOfDayInformation:
-      if (length < kTimeOfDayInfoSize) return kStatusInfoLengthMismatch;
-      std::memset(out, 0, kTimeOfDayInfoSize);
-      std::memcpy(out + 8, &system_time_, 8);
-      return 0;
-    default:
-      return kStatusInvalidInfoClass;
-  }
+  out.ProcessorCount = processors_;
+  out.SystemTime = system_time_;
+  out.IdleTime = idle_time_;
+  return true;
 }
 
 void SimCpu::SetAvailable(bool available) {
@@ -199,17 +176,14 @@ void SimCpu::SetIdleFraction(double fraction) {
   idle_fraction_ = fraction;
 }
 
-void SimCpu::FailClass(uint32_t info_class, int32_t status) {
+void SimCpu::FailReads(bool fail) {
   std::lock_guard lock(mutex_);
-  if (status == 0)
-    failures_.erase(info_class);
-  else
-    failures_[info_class] = status;
+  fail_reads_ = fail;
 }
 
-std::vector<uint32_t> SimCpu::queried_classes() const {
+int SimCpu::reads() const {
   std::lock_guard lock(mutex_);
-  return queried_;
+  return reads_;
 }
 
 int64_t SimCpu::SystemTime() const {

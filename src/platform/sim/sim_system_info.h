@@ -60,28 +60,24 @@ class SimMemory : public Memory {
 
 class SimClock;
 
-// NtQuerySystemInformation over a simulated machine. The system time follows the
-// simulated clock (1 ms = 10,000 units) from the last time a counter was set, and the
-// idle time grows with it by processors x idle fraction.
+// CPU counters of a simulated machine. The system time follows the simulated clock
+// (1 ms = 10,000 units) from the last time a counter was set, and the idle time grows
+// with it by processors x idle fraction.
 class SimCpu : public CpuCounterSource {
  public:
-  static constexpr int32_t kStatusInvalidInfoClass = static_cast<int32_t>(0xC0000003);
-  static constexpr int32_t kStatusInfoLengthMismatch = static_cast<int32_t>(0xC0000004);
-  static constexpr uint32_t kBasicInfoSize = 44, kPerformanceInfoSize = 312, kTimeOfDayInfoSize = 32;
-
   explicit SimCpu(SimClock& clock);
 
-  bool Available() override;
-  int32_t NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) override;
+  bool Read(CpuCounters& out) override;
 
+  // Fault: without counters (as Windows without ntdll's query) every read fails.
   void SetAvailable(bool available);
   void SetProcessorCount(uint8_t count);
   void SetSystemTime(int64_t time);       // 100 ns units
   void SetIdleTime(int64_t time);         // 100 ns units, all processors together
   void SetIdleFraction(double fraction);  // share of each processor idle as the clock runs; default 1
-  // Fault: queries of `info_class` return `status` (0 clears it).
-  void FailClass(uint32_t info_class, int32_t status);
-  std::vector<uint32_t> queried_classes() const;  // every query in call order
+  // Fault: the system refuses the counters (on Windows, one of the queries behind them).
+  void FailReads(bool fail);
+  int reads() const;  // every Read call, failed ones included
 
   int64_t SystemTime() const;
   int64_t IdleTime() const;
@@ -96,8 +92,8 @@ class SimCpu : public CpuCounterSource {
   int64_t idle_time_ = 10000000LL;
   double idle_fraction_ = 1.0;
   uint64_t base_tick_ = 0;
-  std::map<uint32_t, int32_t> failures_;
-  std::vector<uint32_t> queried_;
+  bool fail_reads_ = false;
+  int reads_ = 0;
 };
 
 class SimLocale : public Locale {

@@ -1,9 +1,7 @@
 #pragma once
 // The Windows headers for the platform backend, and the RAII holders it uses.
-// Several Windows macros share a name with platform operations (DeleteFile,
-// ExtractIcon, GlobalAddAtom...); they are undefined here so that the backend
-// can define those operations and calls the "A" functions by their real names.
-// Windows code that uses the platform includes this instead of <windows.h>.
+// The platform's operations have names of their own, which no Windows macro renames;
+// the backend calls the "A" functions by their real names.
 // clang-format off
 #include <windows.h>
 #include <objbase.h>
@@ -13,55 +11,11 @@
 #include <tlhelp32.h>
 // clang-format on
 
-#undef DeleteFile
-#undef ExtractIcon
-#undef GlobalAddAtom
-#undef GlobalFindAtom
-#undef HtmlHelp
-
 #include <utility>
 
+#include "platform/win32/handle.h"
+
 namespace nimbrel::platform::win32 {
-
-// A kernel handle closed with CloseHandle; both NULL and INVALID_HANDLE_VALUE mean none.
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE h) : h_(h) {}
-  ~UniqueHandle() { reset(); }
-  UniqueHandle(UniqueHandle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& o) noexcept {
-    if (this != &o) {
-      reset();
-      h_ = std::exchange(o.h_, nullptr);
-    }
-    return *this;
-  }
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != nullptr && h_ != INVALID_HANDLE_VALUE; }
-  void reset() {
-    if (*this) ::CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
-class FindHandle {
- public:
-  explicit FindHandle(HANDLE h) : h_(h) {}
-  ~FindHandle() {
-    if (h_ != INVALID_HANDLE_VALUE) ::FindClose(h_);
-  }
-  FindHandle(const FindHandle&) = delete;
-  FindHandle& operator=(const FindHandle&) = delete;
-  HANDLE get() const { return h_; }
-  explicit operator bool() const { return h_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE h_;
-};
 
 // One COM interface pointer, released when it goes.
 template <class T>

@@ -20,11 +20,10 @@ class Win32Memory : public Memory {
 
 class Win32Cpu : public CpuCounterSource {
  public:
-  bool Available() override;
-  int32_t NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) override;
+  bool Read(CpuCounters& out) override;
 
  private:
-  void* function_ = nullptr;  // kept after the first successful lookup
+  void* function_ = nullptr;  // ntdll's NtQuerySystemInformation, kept after the first successful lookup
 };
 
 class Win32Locale : public Locale {
@@ -85,7 +84,7 @@ class Win32FileSystem : public FileSystem {
   bool DirectoryExists(const std::string& path) override;
   bool CreateDirectories(const std::string& path) override;
   std::vector<FindData> FindFiles(const std::string& pattern) override;
-  bool DeleteFile(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
   bool ReadFile(const std::string& path, std::string& contents) override;
   bool WriteFile(const std::string& path, std::string_view contents) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
@@ -114,10 +113,10 @@ class Win32Shell : public Shell {
   int32_t ScreenWidth() override;
   int32_t ScreenHeight() override;
   bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) override;
-  void HtmlHelp(const std::string& file, uint32_t command) override;
+  void ShowHelp(const std::string& file, HelpCommand command) override;
   bool FolderPath(SpecialFolder folder, std::string& path) override;
   uint32_t ExeType(const std::string& file) override;
-  IconHandle ExtractIcon(const std::string& file, uint32_t index) override;
+  IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
   bool DrawIcon(IconHandle icon, int size, IconPicture& picture) override;
@@ -130,9 +129,9 @@ class Win32Shell : public Shell {
 
 class Win32HotKeys : public HotKeys {
  public:
-  uint16_t GlobalAddAtom(const std::string& name) override;
-  void GlobalDeleteAtom(uint16_t atom) override;
-  uint16_t GlobalFindAtom(const std::string& name) override;
+  uint16_t AddGlobalAtom(const std::string& name) override;
+  void DeleteGlobalAtom(uint16_t atom) override;
+  uint16_t FindGlobalAtom(const std::string& name) override;
   bool Register(int id, uint32_t modifiers, uint32_t virtual_key) override;
   bool Unregister(int id) override;
 };

@@ -50,11 +50,11 @@ std::vector<FindData> Win32FileSystem::FindFiles(const std::string& pattern) {
     if (name == "." || name == "..") continue;
     found.push_back(
         {name, fd.dwFileAttributes, (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
-  } while (::FindNextFileA(find.get(), &fd));
+  } while (::FindNextFileA(find.Get(), &fd));
   return found;
 }
 
-bool Win32FileSystem::DeleteFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
+bool Win32FileSystem::RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != FALSE; }
 
 bool Win32FileSystem::ReadFile(const std::string& path, std::string& contents) {
   UniqueHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -64,7 +64,7 @@ bool Win32FileSystem::ReadFile(const std::string& path, std::string& contents) {
   char buf[65536];
   for (;;) {
     DWORD got = 0;
-    if (!::ReadFile(file.get(), buf, sizeof buf, &got, nullptr)) return false;
+    if (!::ReadFile(file.Get(), buf, sizeof buf, &got, nullptr)) return false;
     if (got == 0) break;
     data.append(buf, got);
   }
@@ -80,7 +80,7 @@ bool Win32FileSystem::WriteFile(const std::string& path, std::string_view conten
   while (done < contents.size()) {
     DWORD wrote = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - done, 1u << 20));
-    if (!::WriteFile(file.get(), contents.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
+    if (!::WriteFile(file.Get(), contents.data() + done, chunk, &wrote, nullptr) || wrote == 0) return false;
     done += wrote;
   }
   return true;

@@ -1,7 +1,10 @@
 // The real platform, built once for the life of the program.
 #include <atomic>
+#include <string>
 
+#include "platform/diagnostics.h"
 #include "platform/system_platform.h"
+#include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform {
@@ -17,6 +20,12 @@ namespace win32 {
 uintptr_t HelpOwnerWindow() { return g_help_owner; }
 uintptr_t HotKeyWindow() { return g_hotkey_window; }
 }  // namespace win32
+
+void DebugOutput(std::string_view line) {
+  std::string text(line);
+  text += '\n';
+  ::OutputDebugStringA(text.c_str());
+}
 
 Platform& InstallSystemPlatform() {
   static win32::Win32Memory memory;

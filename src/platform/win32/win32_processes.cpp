@@ -14,7 +14,7 @@ bool Win32Processes::Snapshot(std::vector<ProcessEntry>& out) {
   if (!snap) return false;
   PROCESSENTRY32 pe{};
   pe.dwSize = sizeof pe;
-  for (BOOL ok = ::Process32First(snap.get(), &pe); ok; ok = ::Process32Next(snap.get(), &pe)) {
+  for (BOOL ok = ::Process32First(snap.Get(), &pe); ok; ok = ::Process32Next(snap.Get(), &pe)) {
     ProcessEntry e;
     e.process_id = pe.th32ProcessID;
     e.exe_file = pe.szExeFile;
@@ -35,11 +35,11 @@ bool Win32Processes::ModulePath(uint32_t process_id, std::string& path) {
   if (!process) return false;
   HMODULE modules[1024];
   DWORD needed = 0;
-  if (!::EnumProcessModules(process.get(), modules, sizeof modules, &needed)) return false;
+  if (!::EnumProcessModules(process.Get(), modules, sizeof modules, &needed)) return false;
   const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 1024);
   for (DWORD i = 0; i < count; ++i) {
     char name[513] = {};
-    const DWORD n = ::GetModuleFileNameExA(process.get(), modules[i], name, sizeof name);
+    const DWORD n = ::GetModuleFileNameExA(process.Get(), modules[i], name, sizeof name);
     if (n == 0) continue;
     const std::string file(name, n);
     const size_t dot = file.rfind('.');
@@ -56,7 +56,7 @@ bool Win32Processes::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
   if (!process) return false;
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;
-  if (!::GetProcessMemoryInfo(process.get(), &pmc, sizeof pmc)) return false;
+  if (!::GetProcessMemoryInfo(process.Get(), &pmc, sizeof pmc)) return false;
   bytes = pmc.WorkingSetSize;
   return true;
 }
@@ -88,8 +88,8 @@ bool Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms) {
   // SYNCHRONIZE as well, or the wait for the end would fail at once.
   UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id));
   if (!process) return false;
-  if (!::TerminateProcess(process.get(), 0xFFFFFFFF)) return false;
-  ::WaitForSingleObject(process.get(), wait_ms);
+  if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) return false;
+  ::WaitForSingleObject(process.Get(), wait_ms);
   return true;
 }
 

@@ -72,16 +72,18 @@ bool Win32Shell::ResolveShortcut(const std::string& link, std::string& target, s
   return true;
 }
 
-void Win32Shell::HtmlHelp(const std::string& file, uint32_t command) {
+void Win32Shell::ShowHelp(const std::string& file, HelpCommand command) {
   if (!html_help_tried_) {
     html_help_tried_ = true;
     // Loaded for the rest of the program's life: help windows live on the library.
     html_help_ = reinterpret_cast<void*>(GetProc<HtmlHelpAFn>(::LoadLibraryA("hhctrl.ocx"), "HtmlHelpA"));
   }
   if (html_help_ == nullptr) return;
-  // Without a file (HH_CLOSE_ALL) the call names no window either.
+  constexpr UINT kDisplayToc = 0x01, kCloseAll = 0x12;  // HH_DISPLAY_TOC, HH_CLOSE_ALL of <htmlhelp.h>
+  // Without a file (closing all) the call names no window either.
   const HWND owner = file.empty() ? nullptr : reinterpret_cast<HWND>(HelpOwnerWindow());
-  reinterpret_cast<HtmlHelpAFn>(html_help_)(owner, OrNull(file), command, 0);
+  const UINT code = command == HelpCommand::CloseAll ? kCloseAll : kDisplayToc;
+  reinterpret_cast<HtmlHelpAFn>(html_help_)(owner, OrNull(file), code, 0);
 }
 
 bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
@@ -115,7 +117,7 @@ uint32_t Win32Shell::ExeType(const std::string& file) {
   return static_cast<uint32_t>(::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
 }
 
-IconHandle Win32Shell::ExtractIcon(const std::string& file, uint32_t index) {
+IconHandle Win32Shell::ExtractFileIcon(const std::string& file, uint32_t index) {
   const HINSTANCE self = ::GetModuleHandleA(nullptr);
   // 1 is ExtractIconA's answer for a file that holds no icons: no handle.
   const HICON icon = ::ExtractIconA(self, file.c_str(), index);
@@ -199,9 +201,9 @@ bool Win32Shell::CreateShortcut(const std::string& link, const std::string& targ
 
 // ---- atoms and hotkeys ----
 
-uint16_t Win32HotKeys::GlobalAddAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
-void Win32HotKeys::GlobalDeleteAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
-uint16_t Win32HotKeys::GlobalFindAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
+uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
+void Win32HotKeys::DeleteGlobalAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
+uint16_t Win32HotKeys::FindGlobalAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
 
 bool Win32HotKeys::Register(int id, uint32_t modifiers, uint32_t virtual_key) {
   return ::RegisterHotKey(reinterpret_cast<HWND>(HotKeyWindow()), id, modifiers, virtual_key) != FALSE;

@@ -1,4 +1,5 @@
 // Memory, CPU counters, locale and clock over kernel32 and ntdll.
+#include "platform/win32/nt_system_records.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
@@ -47,16 +48,15 @@ bool Win32Memory::VirtualFree(void* base) { return ::VirtualFree(base, 0, MEM_RE
 
 // ---- CPU counters ----
 
-bool Win32Cpu::Available() {
+bool Win32Cpu::Read(CpuCounters& out) {
   if (function_ == nullptr)
     function_ = reinterpret_cast<void*>(
         GetProc<NtQuerySystemInformationFn>(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation"));
-  return function_ != nullptr;
-}
-
-int32_t Win32Cpu::NtQuerySystemInformation(uint32_t info_class, void* buffer, uint32_t length) {
-  if (!Available()) return static_cast<int32_t>(0xC0000002);  // STATUS_NOT_IMPLEMENTED
-  return reinterpret_cast<NtQuerySystemInformationFn>(function_)(info_class, buffer, length, nullptr);
+  if (function_ == nullptr) return false;
+  const auto query = reinterpret_cast<NtQuerySystemInformationFn>(function_);
+  return DecodeCpuCounters([query](uint32_t info_class, void* buffer,
+                                   uint32_t length) { return query(info_class, buffer, length, nullptr); },
+                           out);
 }
 
 // ---- locale ----

@@ -874,12 +874,8 @@ int CmdAtomExists(const Args& a) {
 // The shell keeps icons by (window, id); a modification that changes nothing succeeds only
 // for an icon that exists. Probes every window of the process (hidden and message-only ones
 // too) with the ids a program commonly uses.
-int CmdTrayExists(const Args& a) {
-  if (a.size() != 1 && a.size() != 2) return kUsage;
-  DWORD pid = FindProcess(a[0]);
-  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
-  unsigned long max_id = 16;
-  if (a.size() == 2 && !ParseUnsigned(a[1].c_str(), max_id)) return kUsage;
+// The (window, id) of a process's notification-area icon; false when it has none.
+bool FindTrayIcon(DWORD pid, unsigned long max_id, HWND& owner_out, UINT& id_out) {
   std::vector<HWND> owners;
   for (HWND hwnd : TopLevelWindows())
     if (WindowPid(hwnd) == pid) owners.push_back(hwnd);
@@ -893,13 +889,65 @@ int CmdTrayExists(const Args& a) {
       nid.hWnd = owner;
       nid.uID = id;
       if (Shell_NotifyIconW(NIM_MODIFY, &nid)) {
-        Line("tray-icon\t%s\t%u", HwndText(owner).c_str(), id);
-        return kOk;
+        owner_out = owner;
+        id_out = id;
+        return true;
       }
     }
   }
+  return false;
+}
+
+int CmdTrayExists(const Args& a) {
+  if (a.size() != 1 && a.size() != 2) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  unsigned long max_id = 16;
+  if (a.size() == 2 && !ParseUnsigned(a[1].c_str(), max_id)) return kUsage;
+  HWND owner = nullptr;
+  UINT id = 0;
+  if (FindTrayIcon(pid, max_id, owner, id)) {
+    Line("tray-icon\t%s\t%u", HwndText(owner).c_str(), id);
+    return kOk;
+  }
   Line("tray-icon\tnone");
   return kNotFound;
+}
+
+// tray-notify <pid|exe> <right|double|balloon>: what the shell tells the icon's window when
+// the user right-clicks or double-clicks the icon or clicks its balloon, as the callback
+// message nimbrel asks the shell for (WM_APP + 4). After "right" it waits for the pop-up menu.
+int CmdTrayNotify(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  LPARAM event;
+  if (a[1] == L"right") {
+    event = WM_RBUTTONUP;
+  } else if (a[1] == L"double") {
+    event = WM_LBUTTONDBLCLK;
+  } else if (a[1] == L"balloon") {
+    event = WM_USER + 5;  // NIN_BALLOONUSERCLICK
+  } else {
+    return kUsage;
+  }
+  HWND owner = nullptr;
+  UINT id = 0;
+  if (!FindTrayIcon(pid, 16, owner, id)) return Fail("no tray icon of %s", Utf8(a[0]).c_str());
+  PostMessageW(owner, WM_APP + 4, id, event);
+  if (event == WM_RBUTTONUP) {
+    for (int i = 0; i < 100; ++i) {
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      if (menu && IsWindowVisible(menu)) {
+        Line("menu\t%s", HwndText(menu).c_str());
+        return kOk;
+      }
+      Sleep(50);
+    }
+    return Fail("no pop-up menu");
+  }
+  Line("notified\t%s\t%u", HwndText(owner).c_str(), id);
+  return kOk;
 }
 
 int CmdFileSha256(const Args& a) {
@@ -1249,6 +1297,7 @@ constexpr Command kCommands[] = {
     {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
     {L"atom-exists", CmdAtomExists, "atom-exists <name>"},
     {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
+    {L"tray-notify", CmdTrayNotify, "tray-notify <pid|exe> <right|double|balloon>"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
     {L"file-exists", CmdFileExists, "file-exists <path>"},
     {L"watch-window", CmdWatchWindow, "watch-window <title> <timeout-ms>"},

@@ -1,0 +1,52 @@
+// The main window's notification-area balloon and its global hotkey.
+#include "app/main_form.h"
+#include "framework/backend.h"
+
+namespace nimbrel::app {
+namespace {
+
+constexpr const char* kBalloonTitle = "Nimbrel";
+constexpr int kBalloonSeconds = 10;
+
+// Registers the shortcut that `text` names; an empty or unreadable text names no key, and
+// there is nothing to register then.
+void RegisterText(fw::HotKeyManager& manager, const std::string& text) {
+  if (const fw::ShortCut shortcut = fw::TextToShortCut(text)) manager.AddHotKey(shortcut);
+}
+
+}  // namespace
+
+void TMainForm::ShowTrayBalloon() {
+  TrayIcon.ShowBalloonHint(kBalloonTitle, Lng1.ReadMessage("MSG2"), fw::BalloonKind::Info, kBalloonSeconds);
+}
+
+// At creation the translator has no language file yet: the balloon waits for the message
+// loop, which starts after the language is applied, so it shows "MSG2" of that file.
+void TMainForm::ShowStartBalloon() {
+  if (fw::HasBackend()) fw::CurrentBackend().Post([this] { ShowTrayBalloon(); });
+}
+
+void TMainForm::TrayIconMinimizeToTray(fw::Component&) {
+  if (ShowTrayWarning) ShowTrayBalloon();
+}
+
+void TMainForm::TrayIconBalloonHintClick(fw::Component&) { ShowTrayWarning = false; }
+
+// Whatever "Optimize now hotkey:" says; a failed registration leaves the program without one.
+void TMainForm::RegisterHotkey() {
+  HotkeyText = fw::ShortCutToText(HotKey1.HotKey());
+  RegisterText(HotKeyManager1, HotkeyText);
+}
+
+void TMainForm::HotKey1Change(fw::Component&) {
+  HotKeyManager1.RemoveHotKey(fw::TextToShortCut(HotkeyText));
+  RegisterHotkey();
+}
+
+void TMainForm::HotKeyManager1HotKeyPressed(fw::Component&, fw::ShortCut shortcut, int) {
+  if (fw::ShortCutToText(shortcut) != HotkeyText) return;
+  AutoOptimize.SetEnabled(false);  // the run's completion step switches it on again
+  BitBtn2.Click();
+}
+
+}  // namespace nimbrel::app
