@@ -34,7 +34,7 @@ class TrayHotkeyTest : public ProgramTest {
     if (shortcut & fw::kScAlt) modifiers |= fw::kModAlt;
     if (shortcut & fw::kScCtrl) modifiers |= fw::kModControl;
     if (shortcut & fw::kScShift) modifiers |= fw::kModShift;
-    const uint16_t atom = sim.hotkeys.GlobalFindAtom(fw::HotKeyManager::AtomName(shortcut));
+    const uint16_t atom = sim.hotkeys.FindGlobalAtom(fw::HotKeyManager::AtomName(shortcut));
     fw::HotKeyManager::Deliver(modifiers, shortcut & 0xFFu, atom);
   }
   bool RunRequested() { return main().GetRunControl()->RequestPending() || optimizer::WorkerAlive; }
@@ -117,8 +117,8 @@ TEST_F(TrayHotkeyTest, ChangingTheEditorReRegisters) {
   ASSERT_EQ(sim.hotkeys.registered().size(), 1u);
   EXPECT_EQ(sim.hotkeys.registered().begin()->second,
             std::make_pair(fw::kModShift | fw::kModControl, static_cast<uint32_t>('M')));
-  EXPECT_EQ(sim.hotkeys.GlobalFindAtom(fw::HotKeyManager::AtomName(kCtrlAltO)), 0) << "old atom deleted";
-  EXPECT_NE(sim.hotkeys.GlobalFindAtom(fw::HotKeyManager::AtomName(shift_ctrl_m)), 0);
+  EXPECT_EQ(sim.hotkeys.FindGlobalAtom(fw::HotKeyManager::AtomName(kCtrlAltO)), 0) << "old atom deleted";
+  EXPECT_NE(sim.hotkeys.FindGlobalAtom(fw::HotKeyManager::AtomName(shift_ctrl_m)), 0);
   EXPECT_EQ(sim.hotkeys.atom_count(), 1u);
 
   // A numeric-pad digit reads back as the digit: the digit key is what gets registered.
