@@ -64,11 +64,11 @@ bool BackupRegistryValue(platform::RegRoot root, const std::string& key_path,
   contents += "\r\n" + RegKeyLine(root, key_path) + RegValueLines(value);
   const std::string temporary = target + ".new";
   if (!files.WriteFile(temporary, contents)) {
-    files.DeleteFile(temporary);
+    files.RemoveFile(temporary);
     return false;
   }
   if (!files.RenameFile(temporary, target)) {
-    files.DeleteFile(temporary);
+    files.RemoveFile(temporary);
     return false;
   }
   return true;
