@@ -31,6 +31,7 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   auto& form2 = app.CreateForm<startup::TForm2>();
   main.AttachRunControl(pwind, owind);
   form1.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
+  form2.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
 
   language::BootstrapLanguage(main.Lng1, main.ProgramFolder, main.LanguageName);
   main.Lng1.SetApplicationRoot(&app);

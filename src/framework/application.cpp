@@ -104,4 +104,6 @@ void Application::TrayIconDestroyed(TrayIcon& icon) {
   tray_icons_.erase(std::remove(tray_icons_.begin(), tray_icons_.end(), &icon), tray_icons_.end());
 }
 
+void Application::ShowError(const std::string& text) { CurrentBackend().ErrorBox(title_, text); }
+
 }  // namespace nimbrel::fw

@@ -47,6 +47,8 @@ class Application : public Component {
   // Handles messages, sleeping between them, until `done` or `timeout_ms` of real time
   // has passed; returns done(). Workers blocked in a hand-over go on meanwhile.
   bool ProcessMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms);
+  // The standard error box with the application's title, for an error no routine handles.
+  void ShowError(const std::string& text);
 
   // Minimizing the application (main form's minimize box, taskbar): a tray icon with
   // MinimizeToTray takes it over; otherwise the main form minimizes.

@@ -96,6 +96,8 @@ class Backend {
   virtual Size FrameExtent(bool borderless) = 0;
   // The keyboard layout's name of a key that has no fixed name; empty when unknown.
   virtual std::string KeyName(uint8_t virtual_key) = 0;
+  // The standard error box (OK button, error icon) over the active window; returns when closed.
+  virtual void ErrorBox(const std::string& title, const std::string& text) = 0;
 };
 
 // The backend in use. Install one before creating the Application or any form.

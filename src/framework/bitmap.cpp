@@ -19,6 +19,18 @@ constexpr Color Unpack(uint32_t p) {
 
 Bitmap::Bitmap(int width, int height, Color fill) { Resize(width, height, fill); }
 
+Bitmap Bitmap::FromPixels(int width, int height, const std::vector<uint32_t>& pixels,
+                          const std::vector<uint8_t>& opaque) {
+  Bitmap b(width, height);
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < count && i < pixels.size() && i < opaque.size(); ++i) {
+    b.pixels_[i] = pixels[i] & 0xFFFFFFu;
+    b.opaque_[i] = opaque[i] != 0 ? 1 : 0;
+  }
+  ++b.version_;
+  return b;
+}
+
 void Bitmap::Resize(int width, int height, Color fill) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);

@@ -19,10 +19,14 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int width, int height, Color fill = Rgb(255, 255, 255));
+  // A picture from 0x00RRGGBB rows, top first, and its mask (0 transparent), as the
+  // platform draws icons.
+  static Bitmap FromPixels(int width, int height, const std::vector<uint32_t>& pixels,
+                           const std::vector<uint8_t>& opaque);
   void Resize(int width, int height, Color fill = Rgb(255, 255, 255));
   int Width() const { return width_; }
   int Height() const { return height_; }
-  Color Pixel(int x, int y) const;  // outside gives black
+  Color Pixel(int x, int y) const;       // outside gives black
   void SetPixel(int x, int y, Color c);  // outside is clipped
   // Alpha mask for icons: false pixels are transparent.
   bool Opaque(int x, int y) const;
@@ -32,7 +36,7 @@ class Bitmap {
 
   // Canvas operations, clipped to the bitmap.
   void FillRect(int left, int top, int right, int bottom, Color c);  // excludes right and bottom
-  void Line(int x0, int y0, int x1, int y1, Color c);  // Bresenham, excludes (x1, y1)
+  void Line(int x0, int y0, int x1, int y1, Color c);                // Bresenham, excludes (x1, y1)
   // Rows from `from` at the top to `to` at the bottom row of the rectangle.
   void VerticalGradient(int left, int top, int right, int bottom, Color from, Color to);
 

@@ -9,6 +9,25 @@ enum class RegRoot { CurrentUser, LocalMachine };
 enum class RegType { None, Dword, String, ExpandString, Other };
 using RegKey = uintptr_t;  // 0 is no key
 
+// The registry's own type numbers, for copies of values that must keep their type.
+enum : uint32_t {
+  kRegNone = 0,
+  kRegSz = 1,
+  kRegExpandSz = 2,
+  kRegBinary = 3,
+  kRegDword = 4,
+  kRegMultiSz = 7,
+  kRegQword = 11,
+};
+
+// One value as stored: its type number and its bytes as the "A" functions give them
+// (texts in the system code page, with whatever terminators they were stored with).
+struct RegValue {
+  std::string name;
+  uint32_t type = kRegNone;
+  std::string data;
+};
+
 // Registry keys and values; paths have no leading backslash and are opened from the root.
 class Registry {
  public:
@@ -26,6 +45,11 @@ class Registry {
   virtual bool WriteString(RegKey key, const std::string& name, const std::string& value) = 0;
   virtual bool DeleteValue(RegKey key, const std::string& name) = 0;  // absent value is no failure
   virtual bool EnumValueNames(RegKey key, std::vector<std::string>& names) = 0;
+  // Opens an existing key to read and delete its values, with no more rights than that.
+  virtual bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) = 0;
+  // Every value with its type and bytes, in the registry's enumeration order.
+  virtual bool EnumValues(RegKey key, std::vector<RegValue>& values) = 0;
+  virtual bool ReadValue(RegKey key, const std::string& name, RegValue& value) = 0;
 };
 
 // RAII for one open key.

@@ -12,8 +12,8 @@ struct Rect {
 
 enum class TaskbarEdge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
-// Folders the startup manager reads and falls back on.
-enum class SpecialFolder { Startup, CommonStartup, Windows, System };
+// Folders the startup manager reads and falls back on, and the user's application data.
+enum class SpecialFolder { Startup, CommonStartup, Windows, System, AppData };
 
 // What the help viewer is asked to do.
 enum class HelpCommand {
@@ -61,6 +61,9 @@ class Shell {
   virtual void DestroyIcon(IconHandle icon) = 0;
   // The icon drawn at size x size pixels; false when it cannot be drawn.
   virtual bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) = 0;
+  // A shortcut file made with the shell link object (tests seed startup folders with it).
+  virtual bool CreateShortcut(const std::string& link, const std::string& target,
+                              const std::string& args) = 0;
 };
 
 // Global atoms and system-wide hotkeys of the application window.

@@ -36,20 +36,6 @@ fw::Bitmap NoIconPicture() {
   return picture;
 }
 
-fw::Bitmap ToBitmap(const platform::IconPicture& icon) {
-  fw::Bitmap picture(icon.size, icon.size);
-  for (int y = 0; y < icon.size; ++y)
-    for (int x = 0; x < icon.size; ++x) {
-      const size_t i = static_cast<size_t>(y) * static_cast<size_t>(icon.size) + static_cast<size_t>(x);
-      const uint32_t rgb = icon.pixels[i];
-      picture.SetPixel(x, y,
-                       fw::Rgb(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                               static_cast<uint8_t>(rgb)));
-      picture.SetOpaque(x, y, icon.opaque[i] != 0);
-    }
-  return picture;
-}
-
 }  // namespace
 
 ProcessSortState& SortState() {
@@ -199,7 +185,9 @@ int TForm1::AddIcon(const std::string& path) {
   platform::IconPicture picture;
   const bool drawn = icon != 0 && shell.DrawIconPicture(icon, kIconSize, picture);
   if (icon != 0) shell.DestroyIcon(icon);
-  return ImageList1.Add(drawn ? ToBitmap(picture) : ImageList2.Image(0));
+  return ImageList1.Add(
+      drawn ? fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque)
+            : ImageList2.Image(0));
 }
 
 void TForm1::ShowCount() {

@@ -1,6 +1,17 @@
 #include "startup/startup_manager_form.h"
 
+#include <memory>
+
+#include "framework/application.h"
+#include "platform/platform.h"
+#include "processes/file_actions.h"
+#include "startup/startup_manager_art.h"
+
 namespace nimbrel::startup {
+
+int StartupSortColumn = 0;
+bool StartupSortAscending = true;
+
 namespace {
 
 constexpr fw::FormDesign kDesign{.name = "Form2",
@@ -17,6 +28,14 @@ constexpr fw::Layout kBitBtn2{"BitBtn2", {8, 320, 121, 25}, "Refresh"};
 constexpr fw::Layout kBitBtn3{"BitBtn3", {141, 320, 108, 25}, "Delete"};
 constexpr fw::Layout kBitBtn1{"BitBtn1", {488, 320, 107, 25}, "Close"};
 constexpr fw::Layout kStatusBar1{"StatusBar1", {0, 350, 600, 19}};
+
+// Menu images of the items, by position in ImageList6.
+constexpr int kPropertiesImage = 0, kDeleteImage = 1, kWebImage = 2, kRefreshImage = 3, kFolderImage = 4;
+
+// The row's hidden field: its source.
+struct RowData {
+  StartupSource source = 0;
+};
 
 }  // namespace
 
@@ -50,11 +69,161 @@ TForm2::TForm2()
   ListView1.AddColumn({"Parameters", 100, fw::Alignment::Left});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&StartupPopup);
+  // Rows go to their place by name as they arrive, in the user's locale order with case.
+  ListView1.OnCompare = [](fw::Component&, const fw::ListItem& a, const fw::ListItem& b, int& compare) {
+    compare = platform::Current().locale.CompareText(a.caption, b.caption, false);
+  };
+  ListView1.SetSortType(fw::SortType::Text);
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(100);
+  ImageList2.Add(DefaultEntryIcon());
+  for (fw::Bitmap& image : MenuImages()) ImageList6.Add(std::move(image));
   StartupPopup.SetImages(&ImageList6);
+  Openfolderlocation1.SetImageIndex(kFolderImage);
+  Fileproperties3.SetImageIndex(kPropertiesImage);
+  SearchtheInternet1.SetImageIndex(kWebImage);
+  Deleteentry1.SetImageIndex(kDeleteImage);
+  Refresh1.SetImageIndex(kRefreshImage);
   Openfolderlocation1.SetDefault(true);
+  BitBtn2.SetGlyph(RefreshGlyph());
+  BitBtn3.SetGlyph(DeleteGlyph());
+
+  OnShow = fw::Bind(this, &TForm2::FormShow);
+  Timer1.OnTimer = fw::Bind(this, &TForm2::Timer1Timer);
+  BitBtn2.OnClick = fw::Bind(this, &TForm2::BitBtn2Click);
+  Refresh1.OnClick = fw::Bind(this, &TForm2::Refresh1Click);
+  BitBtn3.OnClick = fw::Bind(this, &TForm2::BitBtn3Click);
+  Deleteentry1.OnClick = fw::Bind(this, &TForm2::Deleteentry1Click);
+  BitBtn1.OnClick = fw::Bind(this, &TForm2::BitBtn1Click);
+  ListView1.OnColumnClick = fw::Bind(this, &TForm2::ListView1ColumnClick);
+  ListView1.OnSelectItem = fw::Bind(this, &TForm2::ListView1SelectItem);
+  Openfolderlocation1.OnClick = fw::Bind(this, &TForm2::Openfolderlocation1Click);
+  Fileproperties3.OnClick = fw::Bind(this, &TForm2::Fileproperties3Click);
+  SearchtheInternet1.OnClick = fw::Bind(this, &TForm2::SearchtheInternet1Click);
   Hide();
+}
+
+std::string TForm2::Message(std::string_view key) const {
+  return ReadMessage ? ReadMessage(key) : std::string();
+}
+
+StartupSource TForm2::SourceOf(const fw::ListItem& row) {
+  const RowData* data = row.Data<RowData>();
+  return data != nullptr ? data->source : 0;
+}
+
+void TForm2::FormShow(fw::Component&) {
+  ListView1.Clear();
+  ImageList1.Clear();
+  StatusBar1.SetPanelText(0, "");
+  StatusBar1.SetPanelText(1, "");
+  Timer1.SetEnabled(true);
+}
+
+void TForm2::Timer1Timer(fw::Component&) {
+  Timer1.SetEnabled(false);
+  BitBtn2Click(BitBtn2);
+}
+
+void TForm2::AddEntry(StartupEntry&& entry) {
+  int image = ImageList1.Count() - 1;  // a shortcut without an icon shows the one before it
+  if (entry.Icon)
+    image = ImageList1.Add(
+        fw::Bitmap::FromPixels(entry.Icon->size, entry.Icon->size, entry.Icon->pixels, entry.Icon->opaque));
+  else if (entry.Source >= 3)
+    image = ImageList1.Add(ImageList2.Image(0));
+  fw::ListItem row;
+  row.caption = std::move(entry.Name);
+  row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters)};
+  row.image_index = image;
+  row.data = std::make_shared<RowData>(RowData{entry.Source});
+  ListView1.AddItem(std::move(row));
+  // The window repaints while it fills.
+  if (fw::HasApp()) fw::App().ProcessMessages();
+}
+
+void TForm2::BitBtn2Click(fw::Component&) {
+  if (refreshing_) return;
+  refreshing_ = true;
+  ListView1.Clear();
+  ImageList1.Clear();
+  if (fw::HasApp()) fw::App().ProcessMessages();
+  folders_ = FindStartupFolders();
+  const EntrySink sink = [this](StartupEntry&& entry) { AddEntry(std::move(entry)); };
+  ReadFolderEntries(folders_.CurrentUser, 1, sink);
+  ReadFolderEntries(folders_.AllUsers, 2, sink);
+  std::optional<std::string> not_text;
+  for (StartupSource source = 3; source <= kLastSource && !not_text; ++source)
+    not_text = ReadRegistryEntries(source, sink);
+  refreshing_ = false;
+  if (not_text) {
+    // The one error no routine handles: the refresh stops at that value.
+    if (fw::HasApp()) fw::App().ShowError(InvalidDataTypeText(*not_text));
+    return;
+  }
+  if (ListView1.ItemCount() > 0) ListView1.SetSelected(0);
+  ShowEntryCount();
+}
+
+void TForm2::Refresh1Click(fw::Component&) { BitBtn2Click(BitBtn2); }
+
+void TForm2::ShowEntryCount() {
+  StatusBar1.SetPanelText(0, Message("MSG5") + " " + std::to_string(ListView1.ItemCount()));
+}
+
+void TForm2::BitBtn3Click(fw::Component&) {
+  if (refreshing_) return;
+  const int index = ListView1.Selected();
+  if (index >= 0) {
+    const fw::ListItem& row = ListView1.Item(index);
+    // The outcome is not shown: a refused deletion comes back at the next refresh.
+    DeleteStartupEntry(row.caption, SourceOf(row), folders_);
+    ListView1.DeleteItem(index);
+    const int count = ListView1.ItemCount();
+    if (count > 0) ListView1.SetSelected(index < count ? index : count - 1);
+  }
+  ShowEntryCount();
+}
+
+void TForm2::Deleteentry1Click(fw::Component&) { BitBtn3Click(BitBtn3); }
+
+void TForm2::BitBtn1Click(fw::Component&) { Close(); }
+
+void TForm2::ListView1ColumnClick(fw::Component&, int column) {
+  if (column == StartupSortColumn) {
+    StartupSortAscending = !StartupSortAscending;
+  } else {
+    StartupSortColumn = column;
+    StartupSortAscending = true;
+  }
+  const bool ascending = StartupSortAscending;
+  ListView1.CustomSort([column, ascending](const fw::ListItem& a, const fw::ListItem& b) {
+    const int c = platform::Current().locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
+    return ascending ? c : -c;
+  });
+}
+
+void TForm2::ListView1SelectItem(fw::Component&, int item, bool) {
+  if (item < 0 || item >= ListView1.ItemCount()) return;
+  StatusBar1.SetPanelText(1, Message(SourceMessageKey(SourceOf(ListView1.Item(item)))));
+}
+
+std::optional<std::string> TForm2::SelectedFileName() const {
+  const int index = ListView1.Selected();
+  if (index < 0) return std::nullopt;
+  return ListView1.Item(index).ColumnText(1);
+}
+
+void TForm2::Openfolderlocation1Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::OpenFileLocation(*this, *file);
+}
+
+void TForm2::Fileproperties3Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::ShowFileProperties(*file);
+}
+
+void TForm2::SearchtheInternet1Click(fw::Component&) {
+  if (const auto file = SelectedFileName()) processes::SearchFileOnWeb(*this, *file);
 }
 
 }  // namespace nimbrel::startup

@@ -1,9 +1,19 @@
 #pragma once
-// The startup manager window Form2: its components, so the translator finds them.
-// The list and its actions are filled in by the startup manager work.
+// The startup manager window Form2: every startup entry of the nine sources in one list
+// kept in name order, the source of the selected entry, refresh, delete (with a copy kept
+// in the backup folder) and the file actions on the entry's program.
+#include <functional>
+#include <string>
+#include <string_view>
+
 #include "framework/framework.h"
+#include "startup/startup_sources.h"
 
 namespace nimbrel::startup {
+
+// Process-wide sort state, kept across showings and refreshes.
+extern int StartupSortColumn;
+extern bool StartupSortAscending;
 
 class TForm2 : public fw::Form {
  public:
@@ -15,13 +25,42 @@ class TForm2 : public fw::Form {
   fw::BitBtn BitBtn3;  // "Delete"
   fw::Button BitBtn1;  // "Close"
   fw::StatusBar StatusBar1;
-  fw::ImageList ImageList1;
-  fw::ImageList ImageList2;
-  fw::ImageList ImageList6;
-  fw::Timer Timer1;  // starts the first refresh after the window is shown
+  fw::ImageList ImageList1;  // row icons, rebuilt at every refresh
+  fw::ImageList ImageList2;  // its first image: registry entries whose program has no icon
+  fw::ImageList ImageList6;  // menu images
+  fw::Timer Timer1;          // starts the first refresh after the window is shown
   fw::PopupMenu StartupPopup;
   fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1, N42,
       Refresh1;
+
+  // Texts of the language file's messages ("MSG5"...); set by the program's start.
+  std::function<std::string(std::string_view key)> ReadMessage;
+
+  void FormShow(fw::Component& sender);
+  void Timer1Timer(fw::Component& sender);
+  void BitBtn2Click(fw::Component& sender);
+  void Refresh1Click(fw::Component& sender);
+  void BitBtn3Click(fw::Component& sender);
+  void Deleteentry1Click(fw::Component& sender);
+  void BitBtn1Click(fw::Component& sender);
+  void ListView1ColumnClick(fw::Component& sender, int column);
+  void ListView1SelectItem(fw::Component& sender, int item, bool selected);
+  void Openfolderlocation1Click(fw::Component& sender);
+  void Fileproperties3Click(fw::Component& sender);
+  void SearchtheInternet1Click(fw::Component& sender);
+
+  // The source number kept with a row (0 when it has none).
+  static StartupSource SourceOf(const fw::ListItem& row);
+
+ private:
+  std::string Message(std::string_view key) const;
+  void AddEntry(StartupEntry&& entry);
+  void ShowEntryCount();
+  // The selected row's "Filename" column; nullopt when no row is selected.
+  std::optional<std::string> SelectedFileName() const;
+
+  StartupFolders folders_;
+  bool refreshing_ = false;  // a refresh lets messages run: no second refresh or delete meanwhile
 };
 
 }  // namespace nimbrel::startup

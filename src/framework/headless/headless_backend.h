@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "framework/backend.h"
@@ -60,6 +61,8 @@ class HeadlessBackend : public Backend {
   int ScreenHeight() override { return screen_height_; }
   Size FrameExtent(bool) override { return {}; }
   std::string KeyName(uint8_t) override { return {}; }
+  void ErrorBox(const std::string&, const std::string& text) override { error_boxes_.push_back(text); }
+  const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
 
  private:
   struct Scheduled {
@@ -75,6 +78,7 @@ class HeadlessBackend : public Backend {
   uint64_t next_order_ = 0;
   int screen_width_ = 1024, screen_height_ = 768;
   std::optional<PopupRecord> last_popup_;
+  std::vector<std::string> error_boxes_;
   std::function<void(uint64_t)> clock_listener_;
   int refused_threads_ = 0;
 };

@@ -54,6 +54,9 @@ class Win32Backend final : public Backend {
   int ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
   Size FrameExtent(bool borderless) override;
   std::string KeyName(uint8_t virtual_key) override;
+  void ErrorBox(const std::string& title, const std::string& text) override {
+    ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  }
 
  private:
   static LRESULT CALLBACK AppProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam);

@@ -206,6 +206,20 @@ bool SimFileSystem::RenameFile(const std::string& from, const std::string& to) {
   return true;
 }
 
+bool SimFileSystem::MoveFileTo(const std::string& from, const std::string& to) {
+  auto src = Normalise(from);
+  auto dst = Normalise(to);
+  if (!src || !dst || Get(*dst) != nullptr) return false;
+  const Entry* source = Get(*src);
+  if (source == nullptr || (source->attributes & kAttrDirectory) != 0) return false;
+  return RenameFile(from, to);
+}
+
+bool SimFileSystem::FolderWritable(const std::string& folder) {
+  auto n = Normalise(folder);
+  return n && IsFolder(*n) && !Under(fail_writes_, *n + "\\~probe");
+}
+
 void SimFileSystem::AddFolder(const std::string& path) {
   auto saved = std::move(refuse_folders_);
   refuse_folders_.clear();

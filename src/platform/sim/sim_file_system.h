@@ -26,6 +26,8 @@ class SimFileSystem : public FileSystem {
   bool ReadFile(const std::string& path, std::string& contents) override;
   bool WriteFile(const std::string& path, std::string_view contents) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
+  bool MoveFileTo(const std::string& from, const std::string& to) override;
+  bool FolderWritable(const std::string& folder) override;
   std::string ExecutablePath() override { return executable_; }
 
   // Setup for tests; parents are created as needed and faults are ignored.

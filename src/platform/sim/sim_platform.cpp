@@ -30,7 +30,7 @@ SimPlatform::SimPlatform()
     : platform_{memory, cpu,       locale, clock,   clipboard, registry,
                 files,  processes, shell,  hotkeys, resources} {
   for (SpecialFolder folder : {SpecialFolder::Startup, SpecialFolder::CommonStartup, SpecialFolder::Windows,
-                               SpecialFolder::System}) {
+                               SpecialFolder::System, SpecialFolder::AppData}) {
     std::string path;
     if (shell.FolderPath(folder, path)) files.AddFolder(path);
   }

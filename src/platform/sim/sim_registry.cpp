@@ -120,13 +120,85 @@ SimRegistry::Value* SimRegistry::FindValue(Node* node, const std::string& name) 
   return nullptr;
 }
 
+namespace {
+uint32_t NumberOf(RegType type) {
+  switch (type) {
+    case RegType::String:
+      return kRegSz;
+    case RegType::ExpandString:
+      return kRegExpandSz;
+    case RegType::Dword:
+      return kRegDword;
+    default:
+      return kRegBinary;
+  }
+}
+}  // namespace
+
 void SimRegistry::Put(Node* node, const std::string& name, RegType type, std::string data) {
   if (Value* v = FindValue(node, name)) {
     v->type = type;
     v->data = std::move(data);
+    v->number = NumberOf(type);
+    v->raw.reset();
   } else {
-    node->values.push_back({name, type, std::move(data)});
+    node->values.push_back({name, type, std::move(data), NumberOf(type), std::nullopt});
   }
+}
+
+RegValue SimRegistry::RawOf(const Value& v) {
+  if (v.raw) return {v.name, v.number, *v.raw};
+  // Texts written through the typed calls are stored with one terminator, as RegSetValueExA does.
+  if (v.type == RegType::String || v.type == RegType::ExpandString) return {v.name, v.number, v.data + '\0'};
+  return {v.name, v.number, v.data};
+}
+
+bool SimRegistry::OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) {
+  key = 0;
+  const std::string canonical = Canonical(path);
+  if (AccessOf(root, canonical) != KeyAccess::Full || Find(root, path) == nullptr) return false;
+  key = next_key_++;
+  handles_[key] = {root, canonical, true};
+  return true;
+}
+
+bool SimRegistry::EnumValues(RegKey key, std::vector<RegValue>& values) {
+  values.clear();
+  Node* node = NodeOf(key, false);
+  if (node == nullptr || fail_value_reads_) return false;
+  for (const Value& v : node->values) values.push_back(RawOf(v));
+  return true;
+}
+
+bool SimRegistry::ReadValue(RegKey key, const std::string& name, RegValue& value) {
+  const Value* v = FindValue(NodeOf(key, false), name);
+  if (v == nullptr || fail_value_reads_) return false;
+  value = RawOf(*v);
+  return true;
+}
+
+void SimRegistry::SetRaw(RegRoot root, const std::string& path, const std::string& name, uint32_t type,
+                         std::string bytes) {
+  RegType typed = RegType::Other;
+  std::string data = bytes;
+  if (type == kRegSz || type == kRegExpandSz) {
+    typed = type == kRegSz ? RegType::String : RegType::ExpandString;
+    data = data.substr(0, data.find('\0'));  // a text read ends at its first terminator
+  } else if (type == kRegDword && bytes.size() == 4) {
+    typed = RegType::Dword;
+  }
+  Node* node = Create(root, path);
+  Put(node, name, typed, std::move(data));
+  Value* v = FindValue(node, name);
+  v->number = type;
+  v->raw = std::move(bytes);
+}
+
+std::optional<RegValue> SimRegistry::GetRaw(RegRoot root, const std::string& path,
+                                            const std::string& name) const {
+  const Value* v = FindValue(Find(root, path), name);
+  if (v == nullptr) return std::nullopt;
+  return RawOf(*v);
 }
 
 bool SimRegistry::WriteAllowed(const Handle& h, const std::string& name) {

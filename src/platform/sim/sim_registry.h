@@ -35,6 +35,9 @@ class SimRegistry : public Registry {
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
   bool DeleteValue(RegKey key, const std::string& name) override;
   bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
+  bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) override;
+  bool EnumValues(RegKey key, std::vector<RegValue>& values) override;
+  bool ReadValue(RegKey key, const std::string& name, RegValue& value) override;
 
   // Direct access for tests; keys are created as needed and access rights are ignored.
   void CreateKey(RegRoot root, const std::string& path);
@@ -43,6 +46,10 @@ class SimRegistry : public Registry {
                  RegType type = RegType::String);
   // A value of another registry type (binary, multi-string...).
   void SetOther(RegRoot root, const std::string& path, const std::string& name, const std::string& bytes);
+  // A value of any type number with its bytes exactly as given.
+  void SetRaw(RegRoot root, const std::string& path, const std::string& name, uint32_t type,
+              std::string bytes);
+  std::optional<RegValue> GetRaw(RegRoot root, const std::string& path, const std::string& name) const;
   void DeleteKey(RegRoot root, const std::string& path);  // with its subkeys
   bool KeyExists(RegRoot root, const std::string& path) const;
   RegType TypeOf(RegRoot root, const std::string& path, const std::string& name) const;
@@ -54,7 +61,10 @@ class SimRegistry : public Registry {
   // Faults.
   void SetKeyAccess(RegRoot root, const std::string& path, KeyAccess access);  // "" = whole root
   void RefuseValueWrite(RegRoot root, const std::string& path, const std::string& name);
-  void FailWriteNumber(int k);  // the k-th value write from now on (1 = the next) is refused; 0 = off
+  void FailWriteNumber(int k);
+  void FailValueReads(bool fail) {
+    fail_value_reads_ = fail;
+  }  // EnumValues and ReadValue fail  // the k-th value write from now on (1 = the next) is refused; 0 = off
 
   int open_keys() const { return static_cast<int>(handles_.size()); }
   int invalid_closes() const { return invalid_closes_; }
@@ -65,7 +75,10 @@ class SimRegistry : public Registry {
     std::string name;
     RegType type;
     std::string data;  // DWORD as 4 little-endian bytes
+    uint32_t number = kRegNone;
+    std::optional<std::string> raw;  // the bytes when set through SetRaw
   };
+  static RegValue RawOf(const Value& v);
   struct Node {
     std::string name;
     std::map<std::string, std::unique_ptr<Node>> children;  // by lower-case name
@@ -93,6 +106,7 @@ class SimRegistry : public Registry {
   std::map<std::pair<int, std::string>, KeyAccess> access_;
   std::set<std::tuple<int, std::string, std::string>> refused_writes_;
   int fail_write_countdown_ = 0;
+  bool fail_value_reads_ = false;
   int invalid_closes_ = 0;
   int writes_ = 0;
 };

@@ -6,6 +6,10 @@
 
 namespace nimbrel::platform {
 
+namespace {
+constexpr std::string_view kLinkMagic("L\0\0\0sim-link\0", 13);
+}  // namespace
+
 SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::Startup] =
       "C:\\Users\\User\\AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
@@ -13,6 +17,7 @@ SimShell::SimShell(FileSystem& files) : files_(files) {
       "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
   folders_[SpecialFolder::Windows] = "C:\\Windows";
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
+  folders_[SpecialFolder::AppData] = "C:\\Users\\User\\AppData\\Roaming";
 }
 
 bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
@@ -38,10 +43,21 @@ bool SimShell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
 }
 
 bool SimShell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
+  if (!files_.FileExists(link)) return false;
   auto it = shortcuts_.find(LowerCase(link));
-  if (it == shortcuts_.end() || !files_.FileExists(link)) return false;
-  target = it->second.first;
-  args = it->second.second;
+  if (it != shortcuts_.end()) {
+    target = it->second.first;
+    args = it->second.second;
+    return true;
+  }
+  // A file made by CreateShortcut carries its target and arguments, wherever it is moved.
+  std::string contents;
+  if (!files_.ReadFile(link, contents) || contents.rfind(kLinkMagic, 0) != 0) return false;
+  const std::string rest = contents.substr(kLinkMagic.size());
+  const size_t split = rest.find('\0');
+  if (split == std::string::npos) return false;
+  target = rest.substr(0, split);
+  args = rest.substr(split + 1);
   return true;
 }
 
@@ -87,6 +103,10 @@ bool SimShell::DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) 
   for (const int32_t corner : {0, size - 1, size * (size - 1), size * size - 1})
     out.opaque[static_cast<size_t>(corner)] = 0;
   return true;
+}
+
+bool SimShell::CreateShortcut(const std::string& link, const std::string& target, const std::string& args) {
+  return files_.WriteFile(link, std::string(kLinkMagic) + target + '\0' + args);
 }
 
 void SimShell::SetShortcut(const std::string& link, const std::string& target, const std::string& args) {

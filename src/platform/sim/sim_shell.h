@@ -42,6 +42,7 @@ class SimShell : public Shell {
   void DestroyIcon(IconHandle icon) override;
   // A live icon draws as one colour taken from its handle, its corners transparent.
   bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) override;
+  bool CreateShortcut(const std::string& link, const std::string& target, const std::string& args) override;
 
   // Screen 1024 x 768 with the taskbar at the bottom, 30 pixels high, unless set.
   void SetScreen(int32_t width, int32_t height) { screen_width_ = width, screen_height_ = height; }

@@ -354,3 +354,4 @@ void SimClock::ClearSleeps() {
 }
 
 }  // namespace nimbrel::platform
+

@@ -74,6 +74,9 @@ class Win32Registry : public Registry {
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
   bool DeleteValue(RegKey key, const std::string& name) override;
   bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
+  bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) override;
+  bool EnumValues(RegKey key, std::vector<RegValue>& values) override;
+  bool ReadValue(RegKey key, const std::string& name, RegValue& value) override;
 };
 
 class Win32FileSystem : public FileSystem {
@@ -86,6 +89,8 @@ class Win32FileSystem : public FileSystem {
   bool ReadFile(const std::string& path, std::string& contents) override;
   bool WriteFile(const std::string& path, std::string_view contents) override;
   bool RenameFile(const std::string& from, const std::string& to) override;
+  bool MoveFileTo(const std::string& from, const std::string& to) override;
+  bool FolderWritable(const std::string& folder) override;
   std::string ExecutablePath() override;
 };
 
@@ -119,6 +124,7 @@ class Win32Shell : public Shell {
   IconHandle SmallFileIcon(const std::string& file) override;
   void DestroyIcon(IconHandle icon) override;
   bool DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out) override;
+  bool CreateShortcut(const std::string& link, const std::string& target, const std::string& args) override;
 
  private:
   void* html_help_ = nullptr;  // HtmlHelpA of hhctrl.ocx, loaded on first use and kept

@@ -1,5 +1,6 @@
 // Files and folders over kernel32's "A" functions.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -87,6 +88,19 @@ bool Win32FileSystem::WriteFile(const std::string& path, std::string_view conten
 
 bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool Win32FileSystem::MoveFileTo(const std::string& from, const std::string& to) {
+  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
+}
+
+bool Win32FileSystem::FolderWritable(const std::string& folder) {
+  // A real file is the only sure test: folder rights, read-only media and policies all apply.
+  const std::string probe = folder + "\\~nimbrel" + std::to_string(::GetCurrentProcessId()) + "_" +
+                            std::to_string(::GetTickCount()) + ".tmp";
+  UniqueHandle file(::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return static_cast<bool>(file);
 }
 
 std::string Win32FileSystem::ExecutablePath() {

@@ -1,4 +1,5 @@
 // The registry over advapi32. A RegKey is the HKEY itself.
+#include <algorithm>
 #include <vector>
 
 #include "platform/win32/win32_api.h"
@@ -122,6 +123,58 @@ bool Win32Registry::EnumValueNames(RegKey key, std::vector<std::string>& names) 
     if (rc != ERROR_SUCCESS) return false;
     names.emplace_back(buf.data(), len);
   }
+}
+
+bool Win32Registry::OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) {
+  key = 0;
+  HKEY h = nullptr;
+  if (::RegOpenKeyExA(RootKey(root), path.c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &h) != ERROR_SUCCESS)
+    return false;
+  key = reinterpret_cast<RegKey>(h);
+  return true;
+}
+
+bool Win32Registry::EnumValues(RegKey key, std::vector<RegValue>& values) {
+  values.clear();
+  DWORD count = 0, longest_name = 0, longest_data = 0;
+  if (key == 0 || ::RegQueryInfoKeyA(Key(key), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count,
+                                     &longest_name, &longest_data, nullptr, nullptr) != ERROR_SUCCESS)
+    return false;
+  std::vector<char> name(longest_name + 2);
+  std::vector<BYTE> data(longest_data + 2);
+  for (DWORD i = 0;; ++i) {
+    DWORD name_len = static_cast<DWORD>(name.size()), data_len = static_cast<DWORD>(data.size()), type = 0;
+    const LONG rc =
+        ::RegEnumValueA(Key(key), i, name.data(), &name_len, nullptr, &type, data.data(), &data_len);
+    if (rc == ERROR_NO_MORE_ITEMS) return true;
+    if (rc == ERROR_MORE_DATA) {  // grown since the sizes were asked
+      name.resize(name.size() * 2 + 256);
+      data.resize(std::max<size_t>(data.size() * 2, data_len + 2));
+      --i;
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) return false;
+    values.push_back({std::string(name.data(), name_len), type,
+                      std::string(reinterpret_cast<const char*>(data.data()), data_len)});
+  }
+}
+
+bool Win32Registry::ReadValue(RegKey key, const std::string& name, RegValue& value) {
+  DWORD type = 0, size = 0;
+  if (!Query(key, name, type, size)) return false;
+  std::vector<BYTE> buf(size + 2);
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    size = static_cast<DWORD>(buf.size());
+    const LONG rc = ::RegQueryValueExA(Key(key), name.c_str(), nullptr, &type, buf.data(), &size);
+    if (rc == ERROR_MORE_DATA) {
+      buf.resize(size + 2);
+      continue;
+    }
+    if (rc != ERROR_SUCCESS) return false;
+    value = {name, type, std::string(reinterpret_cast<const char*>(buf.data()), size)};
+    return true;
+  }
+  return false;
 }
 
 }  // namespace nimbrel::platform::win32

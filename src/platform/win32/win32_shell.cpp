@@ -102,6 +102,9 @@ bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
     case SpecialFolder::System:
       ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0;
       break;
+    case SpecialFolder::AppData:
+      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_APPDATA, FALSE);
+      break;
   }
   if (!ok || buf[0] == '\0') return false;
   path = buf;
@@ -203,6 +206,21 @@ bool Win32Shell::DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out
     out.opaque[i] = 1;
   }
   return true;
+}
+
+bool Win32Shell::CreateShortcut(const std::string& link, const std::string& target, const std::string& args) {
+  ComScope com;
+  ComPtr<IShellLinkA> shell_link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                shell_link.out())))
+    return false;
+  if (FAILED(shell_link->SetPath(target.c_str())) || FAILED(shell_link->SetArguments(args.c_str())))
+    return false;
+  ComPtr<IPersistFile> persist;
+  if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
+  WCHAR wide[512] = {};
+  if (::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 512) == 0) return false;
+  return SUCCEEDED(persist->Save(wide, TRUE));
 }
 
 // ---- atoms and hotkeys ----

@@ -14,6 +14,7 @@
 #include <commctrl.h>
 #include <psapi.h>
 #include <shellapi.h>
+#include <shlobj.h>
 #include <tlhelp32.h>
 #include <wincrypt.h>
 #include <winver.h>
@@ -1002,6 +1003,64 @@ int CmdFileSha256(const Args& a) {
   return kOk;
 }
 
+// make-shortcut <link> <target> [args]: a shortcut file made with the shell link object.
+int CmdMakeShortcut(const Args& a) {
+  if (a.size() != 2 && a.size() != 3) return kUsage;
+  if (FAILED(CoInitialize(nullptr))) return Fail("no COM");
+  IShellLinkW* link = nullptr;
+  HRESULT hr = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link));
+  if (SUCCEEDED(hr)) {
+    hr = link->SetPath(a[1].c_str());
+    if (SUCCEEDED(hr) && a.size() == 3) hr = link->SetArguments(a[2].c_str());
+    IPersistFile* file = nullptr;
+    if (SUCCEEDED(hr)) hr = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(hr)) {
+      hr = file->Save(a[0].c_str(), TRUE);
+      file->Release();
+    }
+    link->Release();
+  }
+  CoUninitialize();
+  if (FAILED(hr)) return Fail("shortcut not made (0x%08lx)", static_cast<unsigned long>(hr));
+  Line("shortcut\t%s", Utf8(a[0]).c_str());
+  return kOk;
+}
+
+// list-click <title> <child> <row> [right]: a real click on the middle of a list row's label.
+int CmdListClick(const Args& a) {
+  if (a.size() != 3 && a.size() != 4) return kUsage;
+  HWND top, list;
+  if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
+  unsigned long row = 0;
+  if (!ParseUnsigned(a[2].c_str(), row)) return kUsage;
+  Handle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  if (!process) return Fail("cannot open the list's process");
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return Fail("cannot allocate in the list's process");
+  RECT r{};
+  r.left = LVIR_LABEL;
+  SIZE_T done = 0;
+  WriteProcessMemory(process.h, remote, &r, sizeof r, &done);
+  DWORD_PTR ok = 0;
+  SendWait(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote), &ok);
+  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
+  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
+  if (!ok) return Fail("no row %lu", row);
+  POINT p{r.left + std::min<LONG>(20, (r.right - r.left) / 2), (r.top + r.bottom) / 2};
+  ClientToScreen(list, &p);
+  const bool right = a.size() == 4 && a[3] == L"right";
+  Activate(top);
+  MovePointer(p);
+  INPUT in[2] = {MouseAt(p, right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN),
+                 MouseAt(p, right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP)};
+  SendInput(2, in, sizeof(INPUT));
+  Sleep(30);
+  Line("list-click\t%ld\t%ld", p.x, p.y);
+  return kOk;
+}
+
 int CmdFileExists(const Args& a) {
   if (a.size() != 1) return kUsage;
   DWORD attr = GetFileAttributesW(a[0].c_str());
@@ -1334,6 +1393,8 @@ constexpr Command kCommands[] = {
     {L"select-combo", CmdSelectCombo, "select-combo <title> <child> <text|#index>"},
     {L"list-items", CmdListItems, "list-items <title> <child>"},
     {L"list-item-rect", CmdListItemRect, "list-item-rect <title> <child> <row>"},
+    {L"list-click", CmdListClick, "list-click <title> <child> <row> [right]"},
+    {L"make-shortcut", CmdMakeShortcut, "make-shortcut <link> <target> [args]"},
     {L"send-keys", CmdSendKeys, "send-keys <title|-> <chord>..."},
     {L"post-close", Close, "post-close <title>"},
     {L"minimize", Minimize, "minimize <title>"},

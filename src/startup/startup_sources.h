@@ -1,0 +1,78 @@
+#pragma once
+// The nine places that start programs at logon: two startup folders of shortcut files and
+// seven registry keys of command lines. Reading them into entries, and deleting one.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/registry.h"
+#include "platform/shell.h"
+
+namespace nimbrel::startup {
+
+// 1 and 2: the current user's and all users' startup folders; 3 to 9: the registry keys.
+using StartupSource = int;
+inline constexpr StartupSource kFirstSource = 1;
+inline constexpr StartupSource kLastSource = 9;
+
+struct RegistrySource {
+  platform::RegRoot root;
+  const char* read_path;    // as the key is read
+  const char* delete_path;  // as the key is opened to delete from it (the same key)
+};
+
+// Sources 3 to 9; nullopt for the folders and for numbers out of range.
+std::optional<RegistrySource> RegistrySourceOf(StartupSource source);
+// "MSG6" to "MSG14": the language file's name of each source; "" out of range.
+std::string SourceMessageKey(StartupSource source);
+
+// One row of the startup list.
+struct StartupEntry {
+  std::string Name;  // the shortcut's file name, or the value's name
+  std::string FileName;
+  std::string Parameters;
+  StartupSource Source = 0;
+  // The shell's small icon of the program (registry) or the shortcut (folder); none when
+  // the shell has none.
+  std::optional<platform::IconPicture> Icon;
+};
+
+// Called once per entry in the order the source yields them.
+using EntrySink = std::function<void(StartupEntry&& entry)>;
+
+// The two startup folders, full paths without a trailing backslash; "" when the system has none.
+struct StartupFolders {
+  std::string CurrentUser;
+  std::string AllUsers;
+};
+StartupFolders FindStartupFolders();
+
+// The name as written when it names a file, else the Windows folder's file, else the system
+// folder's, else the name unchanged.
+std::string ResolveFileName(const std::string& name);
+
+// Every shortcut file of a folder (hidden and system ones too).
+void ReadFolderEntries(const std::string& folder, StartupSource source, const EntrySink& sink);
+
+// Every value of a source's key, opened for reading only; a missing or refused key yields
+// nothing. A value that is not text stops the reading: its name is returned, and the entries
+// before it have been handed on.
+std::optional<std::string> ReadRegistryEntries(StartupSource source, const EntrySink& sink);
+
+// The framework's registry error for a value that is not text (its own text, not a message of
+// the language file).
+std::string InvalidDataTypeText(const std::string& value_name);
+
+enum class DeleteOutcome {
+  Deleted,       // removed from its source, a copy kept in the backup folder
+  NotFound,      // nothing of that name in the source
+  BackupFailed,  // the copy could not be kept: nothing was removed
+  Refused,       // kept in the backup, but the system refused the removal
+};
+
+// Keeps a copy first (a registry value appended to "Backup\Startup.reg", a shortcut moved
+// into "Backup\"), then removes the entry. Nothing is asked and nothing is shown.
+DeleteOutcome DeleteStartupEntry(const std::string& name, StartupSource source,
+                                 const StartupFolders& folders);
+
+}  // namespace nimbrel::startup

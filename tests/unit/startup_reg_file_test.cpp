@@ -1,0 +1,168 @@
+// The registry file that keeps deleted startup values: regedit's format, and every name
+// and data read back as written.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "startup/reg_file.h"
+
+namespace nimbrel::startup {
+namespace {
+
+using platform::RegRoot;
+using platform::RegValue;
+
+std::string Bytes(std::initializer_list<int> bytes) {
+  std::string s;
+  for (int b : bytes) s += static_cast<char>(b);
+  return s;
+}
+
+// The registry keeps texts with a terminator, and an import adds one that is missing.
+RegValue Stored(RegValue v) {
+  const bool text =
+      v.type == platform::kRegSz || v.type == platform::kRegExpandSz || v.type == platform::kRegMultiSz;
+  if (text && (v.data.empty() || v.data.back() != '\0')) v.data += '\0';
+  return v;
+}
+
+std::vector<RegValue> RoundTrip(const std::vector<RegValue>& values) {
+  std::string file(kRegFileHeader);
+  file += "\r\n" + RegKeyLine(RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+  for (const RegValue& v : values) file += RegValueLines(v);
+  std::vector<RegFileKey> keys;
+  EXPECT_TRUE(ParseRegFile(file, keys)) << file;
+  if (keys.size() != 1) return {};
+  EXPECT_EQ(keys[0].name, "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+  return keys[0].values;
+}
+
+void ExpectSame(const std::vector<RegValue>& written, const std::vector<RegValue>& read) {
+  ASSERT_EQ(read.size(), written.size());
+  for (size_t i = 0; i < written.size(); ++i) {
+    SCOPED_TRACE(i);
+    const RegValue want = Stored(written[i]);
+    EXPECT_EQ(read[i].name, want.name);
+    EXPECT_EQ(read[i].type, want.type);
+    EXPECT_EQ(read[i].data, want.data);
+  }
+}
+
+TEST(RegFile, WritesRegeditsForms) {
+  EXPECT_EQ(RegKeyLine(RegRoot::LocalMachine, "Software\\X"), "[HKEY_LOCAL_MACHINE\\Software\\X]\r\n");
+  const struct {
+    RegValue value;
+    const char* line;
+  } cases[] = {
+      {{"Tool", platform::kRegSz, std::string("\"C:\\a b\\t.exe\" /s") + '\0'},
+       "\"Tool\"=\"\\\"C:\\\\a b\\\\t.exe\\\" /s\"\r\n"},
+      {{"", platform::kRegSz, std::string("x\0", 2)}, "@=\"x\"\r\n"},
+      {{"Empty", platform::kRegSz, ""}, "\"Empty\"=\"\"\r\n"},
+      {{"n", platform::kRegDword, Bytes({0x78, 0x56, 0x34, 0x12})}, "\"n\"=dword:12345678\r\n"},
+      {{"e", platform::kRegExpandSz, std::string("%a%\0", 4)}, "\"e\"=hex(2):25,61,25,00\r\n"},
+      {{"m", platform::kRegMultiSz, std::string("a\0b\0\0", 5)}, "\"m\"=hex(7):61,00,62,00,00\r\n"},
+      {{"b", platform::kRegBinary, Bytes({0, 255})}, "\"b\"=hex:00,ff\r\n"},
+      {{"q", platform::kRegQword, Bytes({1, 0, 0, 0, 0, 0, 0, 0})},
+       "\"q\"=hex(b):01,00,00,00,00,00,00,00\r\n"},
+      // A line break in a text goes as bytes; in a name, escaped.
+      {{"a\nb", platform::kRegSz, std::string("1\r\n2\0", 5)}, "\"a\\nb\"=hex(1):31,0d,0a,32,00\r\n"},
+      // A DWORD of the wrong size keeps its bytes.
+      {{"d", platform::kRegDword, Bytes({1, 2})}, "\"d\"=hex(4):01,02\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(RegValueLines(c.value), c.line);
+  }
+}
+
+TEST(RegFile, LongDataContinuesOnIndentedLinesWithinTheWidth) {
+  const RegValue value{"Long", platform::kRegExpandSz, std::string(100, 'A') + '\0'};
+  const std::string lines = RegValueLines(value);
+  size_t start = 0, count = 0;
+  while (start < lines.size()) {
+    const size_t end = lines.find("\r\n", start);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = lines.substr(start, end - start);
+    EXPECT_LT(line.size(), 80u) << line;
+    if (count > 0) {
+      EXPECT_EQ(line.rfind("  ", 0), 0u) << line;
+    }
+    start = end + 2;
+    ++count;
+  }
+  EXPECT_GT(count, 3u);
+  ExpectSame({value}, RoundTrip({value}));
+}
+
+TEST(RegFile, EveryNameAndDataReadsBackAsWritten) {
+  const std::vector<RegValue> values = {
+      {"quote\"in\"name", platform::kRegSz, std::string("say \"hi\"\0", 10)},
+      {"back\\slash\\", platform::kRegSz, std::string("C:\\dir\\\0", 8)},
+      {"\\\"", platform::kRegSz, std::string("\\\0", 2)},
+      {"line\r\nbreak", platform::kRegSz, std::string("one\ntwo\rthree\0", 15)},
+      {"ends with blank ", platform::kRegSz, std::string(" lead and trail \0", 17)},
+      {"semi;colon=[x]", platform::kRegSz, std::string("[HKEY_CURRENT_USER\\x]\0", 22)},
+      {"no terminator", platform::kRegSz, "abc"},
+      {"inner nul", platform::kRegSz, std::string("a\0b\0", 4)},
+      {"latin1 \xe9\xfc", platform::kRegSz, std::string("\xe4\xf6\xfc\0", 4)},
+      {"", platform::kRegExpandSz, std::string("%SystemRoot%\\x.exe\0", 19)},
+      {"multi", platform::kRegMultiSz, std::string("a\0\"b\"\0\0", 7)},
+      {"bin", platform::kRegBinary, ""},
+      {"odd type", 0x20000, Bytes({9, 8, 7})},
+      {"none", platform::kRegNone, Bytes({0})},
+  };
+  ExpectSame(values, RoundTrip(values));
+}
+
+TEST(RegFile, RandomNamesAndDataReadBack) {
+  std::mt19937 rng(20261213);
+  const std::string alphabet = std::string("ab\\\"\r\n ;[]=@,\t\xff", 16) + std::string(1, '\0');
+  const uint32_t types[] = {platform::kRegSz,     platform::kRegExpandSz, platform::kRegMultiSz,
+                            platform::kRegBinary, platform::kRegDword,    platform::kRegQword};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<RegValue> values;
+    for (int v = 0; v < 3; ++v) {
+      RegValue value;
+      const int name_len = static_cast<int>(rng() % 8);
+      for (int i = 0; i < name_len; ++i) {
+        const char c = alphabet[rng() % (alphabet.size() - 1)];  // names hold no terminator
+        value.name += c;
+      }
+      value.type = types[rng() % 6];
+      const int data_len = static_cast<int>(rng() % 120);
+      for (int i = 0; i < data_len; ++i) value.data += alphabet[rng() % alphabet.size()];
+      values.push_back(value);
+    }
+    SCOPED_TRACE(round);
+    ExpectSame(values, RoundTrip(values));
+  }
+}
+
+TEST(RegFile, ReadingRefusesWhatItCannotRead) {
+  std::vector<RegFileKey> keys;
+  const char* bad[] = {
+      "",
+      "Windows Registry Editor Version 5.00\r\n",
+      "REGEDIT4\r\n\"orphan\"=\"x\"\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"unclosed=\"x\"\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"a\"=hex:0g\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"a\"=hex:01,\\\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"a\"=dword:123456789\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"a\"=\"x\" trailing\r\n",
+      "REGEDIT4\r\n[HKEY_CURRENT_USER\\x\r\n",
+  };
+  for (const char* text : bad) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseRegFile(text, keys));
+  }
+  ASSERT_TRUE(
+      ParseRegFile("REGEDIT4\n; note\n\n[HKEY_CURRENT_USER\\x]\n@=\"d\"\n\"h\"=hex:01,\\\n  02\n", keys));
+  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(keys[0].values.size(), 2u);
+  EXPECT_EQ(keys[0].values[1].data, Bytes({1, 2}));
+}
+
+}  // namespace
+}  // namespace nimbrel::startup
