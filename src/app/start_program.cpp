@@ -3,8 +3,9 @@
 #include "app/main_form.h"
 #include "framework/application.h"
 #include "language/bootstrap.h"
-#include "optimizer/report_window.h"
 #include "optimizer/progress_window.h"
+#include "optimizer/report_window.h"
+#include "platform/startup_trace.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
 
@@ -19,15 +20,18 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   app.SetHelpFile(kHelpFile);
 
   TMainForm& main = app.CreateForm<TMainForm>();
+  platform::StartupMark("main window created");
   auto& owind = app.CreateForm<optimizer::TOWind>();
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
   auto& form1 = app.CreateForm<processes::TForm1>();
   auto& form2 = app.CreateForm<startup::TForm2>();
   main.AttachRunControl(pwind, owind);
+  platform::StartupMark("other windows created");
 
   language::BootstrapLanguage(main.Lng1, main.ProgramFolder, main.LanguageName);
   main.Lng1.SetApplicationRoot(&app);
   main.Lng1.ApplyLanguage();
+  platform::StartupMark("language applied");
 
   // The timers get their choosers' periods now, not only at the first showing, so a
   // minimized start runs its interval and Windows-start optimizations too.
