@@ -4,8 +4,9 @@
 //
 //   startup <exe> <title> <runs> [arg]    launch until a visible window with that title shows
 //   idle <exe> <title> <seconds> [settle] working set of the idle program
-#include <psapi.h>
 #include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -1,10 +1,11 @@
 // nimbrel_plain_window.exe: the floor for start-up under Wine. A window titled "Plain window"
 // and nothing else; with "libs" it first loads and initialises what nimbrel.exe also loads
 // (common controls, COM, the shell), so the two figures bracket what any program pays.
+#include <windows.h>
+// After windows.h, which they need.
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <cstring>
 
