@@ -148,6 +148,8 @@ TEST_F(HandOverTest, ScriptRunWithoutTrayIconHotkeyOrSettingsWritten) {
     return values;
   };
   const std::vector<std::string> before = settings();
+  // No progress window: its slide would wait for virtual time that nothing advances here.
+  main().CheckBox3.SetChecked(false);
   EXPECT_EQ(RunScriptOptimization(*app, *windows, optimizer::kVeryFast), kExitDone);
   EXPECT_FALSE(main().TrayIcon.IconVisible());
   EXPECT_TRUE(sim.hotkeys.registered().empty());
