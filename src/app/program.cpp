@@ -13,6 +13,7 @@
 #include "framework/application.h"
 #include "framework/win32_backend.h"
 #include "monitor/sampler.h"
+#include "platform/startup_trace.h"
 #include "platform/system_platform.h"
 
 namespace nimbrel::app {
@@ -42,7 +43,9 @@ std::string ResultLine(uint64_t before, uint64_t after, uint64_t milliseconds) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  platform::StartupMark("main");
   platform::Platform& p = platform::InstallSystemPlatform();
+  platform::StartupMark("platform installed");
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);  // the program's own name is not an argument
   const CommandLine line = ParseCommandLine(args);
@@ -64,9 +67,11 @@ int RunProgram(int argc, char** argv) {
     code = HandOver(p.instances, p.clock, line);
   } else {
     fw::InstallWin32Backend();
+    platform::StartupMark("window backend installed");
     auto app = std::make_unique<fw::Application>();
     if (optimize) app->SetShowMainForm(false);
     ProgramWindows windows = StartProgram(*app, args);
+    platform::StartupMark("program started");
     if (optimize) {
       app->SetShowMainForm(false);  // FormCreate has read its own setting meanwhile
       code = RunScriptOptimization(*app, windows, line.level);
@@ -75,6 +80,8 @@ int RunProgram(int argc, char** argv) {
         return AnswerRequest(windows.MainForm, request);
       };
       app->Run();
+      // A program closed before its first paint still leaves its breakdown.
+      platform::StartupTraceFinish("message loop ended");
     }
     app->OnRequest = nullptr;
     // A worker that would not end still points into the windows: leave them to the process's end.
