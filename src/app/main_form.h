@@ -168,6 +168,9 @@ class TMainForm : public fw::Form {
   void TrayIconBalloonHintClick(fw::Component& sender);
   void HotKeyManager1HotKeyPressed(fw::Component& sender, fw::ShortCut shortcut, int id);
   void HotKey1Change(fw::Component& sender);
+  // The hotkey's request, also taken from another start of the program: the level `type`
+  // (0 to 4), or the stored level for -1.
+  void OptimizeRequested(int32_t type);
 
   // Schedule page and its timers: the scheduler does the work.
   void AutoOptimizeTimer(fw::Component& sender);

@@ -1,5 +1,6 @@
 #include "app/start_program.h"
 
+#include "app/command_line.h"
 #include "app/main_form.h"
 #include "framework/application.h"
 #include "language/bootstrap.h"
@@ -14,6 +15,25 @@ namespace nimbrel::app {
 
 void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+}
+
+int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level) {
+  TMainForm& main = windows.MainForm;
+  main.TrayIcon.SetIconVisible(false);
+  main.HotKeyManager1.RemoveHotKey(fw::TextToShortCut(main.HotkeyText));
+  optimizer::RunControl* run = main.GetRunControl();
+  if (run == nullptr) return kExitRefused;
+  const uint32_t before = run->RunsStarted();
+  main.OptimizeRequested(level);
+  if (run->RunsStarted() == before) return kExitRefused;
+  // A run takes as long as it takes; the loop only ends with it.
+  while (!app.ProcessMessagesUntil([run] { return !run->RunGoing(); }, kScriptReportMs)) {
+  }
+  const int code = run->LastRunAborted() ? kExitRefused : kExitDone;
+  // The progress window closes itself and may show the report: wait for that, briefly.
+  app.ProcessMessagesUntil([&windows] { return !windows.PWind.Visible() && !windows.OWind.Visible(); },
+                           kScriptReportMs);
+  return code;
 }
 
 bool EndRun(ProgramWindows& windows) {

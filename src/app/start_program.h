@@ -48,6 +48,13 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
 inline constexpr uint32_t kEndRunTimeoutMs = 10000;
 bool EndRun(ProgramWindows& windows);
 
+// "/optimize" with no program running: the started program gives up its tray icon and
+// hotkey, shows no main window, runs the level (-1 the stored one) as the hotkey would and
+// handles messages until the run and its windows are done (the report at most
+// kScriptReportMs). Settings are never written. The exit code (command_line.h).
+inline constexpr uint32_t kScriptReportMs = 10000;
+int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level);
+
 // Start step 6: the first argument exactly "/start" (letter case counts) with "Optimize
 // on Windows start after" ticked switches the Windows-start timer on; nothing else does.
 void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args);

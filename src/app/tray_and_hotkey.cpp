@@ -1,6 +1,7 @@
 // The main window's notification-area balloon and its global hotkey.
 #include "app/main_form.h"
 #include "framework/backend.h"
+#include "optimizer/run_control.h"
 
 namespace nimbrel::app {
 namespace {
@@ -45,8 +46,16 @@ void TMainForm::HotKey1Change(fw::Component&) {
 
 void TMainForm::HotKeyManager1HotKeyPressed(fw::Component&, fw::ShortCut shortcut, int) {
   if (fw::ShortCutToText(shortcut) != HotkeyText) return;
+  OptimizeRequested(-1);
+}
+
+void TMainForm::OptimizeRequested(int32_t type) {
   AutoOptimize.SetEnabled(false);  // the run's completion step switches it on again
-  BitBtn2.Click();
+  if (type < 0) {
+    BitBtn2.Click();
+  } else if (run_ != nullptr && BitBtn2.Enabled()) {
+    run_->StartLevel(type);
+  }
 }
 
 }  // namespace nimbrel::app

@@ -59,6 +59,11 @@ class Application : public Component {
   bool TaskbarButtonVisible() const { return taskbar_button_; }
   void SetTaskbarButtonVisible(bool visible);
 
+  // A request another start of the program handed this one (see platform::Instances);
+  // its result is the reply that start gets. Without a handler every request gets 0.
+  std::function<uint32_t(const std::string& request)> OnRequest;
+  uint32_t HandleRequest(const std::string& request) { return OnRequest ? OnRequest(request) : 0; }
+
   // Registration by forms and tray icons themselves.
   void FormCreated(Form& form);
   void FormDestroyed(Form& form);

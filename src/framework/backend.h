@@ -21,7 +21,7 @@ enum class Aspect : uint8_t {
   Bounds,   // Left/Top/Width/Height (a form: position and client size)
   Visible,  // own Visible flag or the showing of a parent (notebook page switch)
   Enabled,
-  Text,     // caption, edit text, hint of a tray icon
+  Text,  // caption, edit text, hint of a tray icon
   Hint,
   Font,
   Look,     // colours, transparency, cursor, alignment, glyphs, style flags
@@ -50,6 +50,10 @@ struct Size {
   int width = 0, height = 0;
 };
 
+// The window class of the application window, which another start of the program
+// finds and hands its request to.
+inline constexpr const char* kApplicationWindowClass = "NimbrelApplication";
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -73,6 +77,8 @@ class Backend {
   // The handle a system call names this control's window by (owner of a shell call):
   // its peer's, 0 when it has none.
   virtual uintptr_t WindowHandle(const Control& control);
+  // Makes the control's window the foreground window, as far as the system lets it.
+  virtual void BringForward(const Control& control) { static_cast<void>(control); }
   // Starts `body` on a new thread held in `out`; false when the system refuses one.
   virtual bool StartThread(std::thread& out, std::function<void()> body);
   // The message loop: returns when app.Terminated() (after Quit()).

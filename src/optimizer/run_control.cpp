@@ -47,6 +47,8 @@ void RunControl::StartOptimization(int64_t amount) {
   if (OptimizationRunning || WorkerAlive || request_pending_ || ending_) return;
   progress_window_ready_ = false;
   request_pending_ = true;
+  last_aborted_ = false;
+  ++runs_started_;
   pending_megabytes_ = AmountToMegabytes(amount);
 
   available_before_ = AvailablePhys();
@@ -83,7 +85,10 @@ void RunControl::StartWorker(int32_t megabytes) {
   // The worker deletes itself after OptimizationFinished; WorkerAlive tells when it is gone.
   worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_,
                                 [this](fw::Thread& sender) { OptimizationFinished(sender); });
-  if (worker_ == nullptr) WithdrawRequest();  // no thread to be had: as if never asked
+  if (worker_ == nullptr) {  // no thread to be had: as if never asked
+    last_aborted_ = true;
+    WithdrawRequest();
+  }
 }
 
 void RunControl::OptimizationFinished(fw::Thread&) {
@@ -97,7 +102,8 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
   report_.mFre.SetCaption(FreedText(freed));
   platform::Locale& locale = platform::Current().locale;
-  report_.tOpt.SetCaption(locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
+  report_.tOpt.SetCaption(
+      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
 
   progress_.FAbort.SetEnabled(true);
   OptimizationRunning = false;
@@ -119,9 +125,11 @@ void RunControl::OptimizationFinished(fw::Thread&) {
 bool RunControl::AbortRun() {
   if (WorkerAlive && worker_ != nullptr) {
     worker_->Abort();
+    last_aborted_ = true;
     return false;
   }
   if (!request_pending_) return false;  // the second after a run: the window only closes
+  last_aborted_ = true;
   WithdrawRequest();
   return true;
 }

@@ -74,6 +74,12 @@ class RunControl {
   // "Empty": empties the clipboard and greys the button; returns the text for `CliUsed`.
   std::string EmptyClipboard();
 
+  // Runs accepted so far; a request that gets a run raises it by one.
+  uint32_t RunsStarted() const { return runs_started_; }
+  // The latest run: still waiting or working; stopped by its abort button.
+  bool RunGoing() const { return request_pending_ || WorkerAlive; }
+  bool LastRunAborted() const { return last_aborted_; }
+
   bool ProgressWindowReady() const { return progress_window_ready_; }
   // A request accepted and waiting for the progress window; no worker yet.
   bool RequestPending() const { return request_pending_; }
@@ -102,7 +108,9 @@ class RunControl {
   TDefragment* worker_ = nullptr;  // valid while WorkerAlive
   bool progress_window_ready_ = false;
   bool request_pending_ = false;
-  bool ending_ = false;  // program end: the completion step shows no window
+  bool ending_ = false;
+  bool last_aborted_ = false;
+  uint32_t runs_started_ = 0;  // program end: the completion step shows no window
   int32_t pending_megabytes_ = 0;
   uint64_t available_before_ = 0;
   platform::LocalTime start_time_;

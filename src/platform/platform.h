@@ -3,6 +3,7 @@
 // implementation, the native tests the simulated one.
 #include "platform/clipboard.h"
 #include "platform/file_system.h"
+#include "platform/instances.h"
 #include "platform/processes.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -22,6 +23,7 @@ struct Platform {
   Shell& shell;
   HotKeys& hotkeys;
   Resources& resources;
+  Instances& instances;
 };
 
 // The platform in use; Install must have been called first.

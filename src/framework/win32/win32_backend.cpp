@@ -51,6 +51,9 @@ class Win32Backend final : public Backend {
   std::unique_ptr<ControlPeer> CreateTrayPeer(TrayIcon& icon) override { return CreateTrayIconPeer(icon); }
   void Popup(PopupMenu& menu, int x, int y) override { TrackPopup(menu, x, y); }
   void ApplicationChanged(Application& app) override;
+  void BringForward(const Control& control) override {
+    if (HWND window = reinterpret_cast<HWND>(WindowHandle(control))) ::SetForegroundWindow(window);
+  }
   int ScreenWidth() override { return ::GetSystemMetrics(SM_CXSCREEN); }
   int ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
   Size FrameExtent(bool borderless) override;
@@ -257,6 +260,13 @@ LRESULT Win32Backend::HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARA
       auto it = timers_.find(wparam);
       if (it != timers_.end()) it->second->Fire();
       return 0;
+    }
+    case WM_COPYDATA: {
+      // Another start of the program hands over its request (platform::Instances).
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+      if (data == nullptr || data->dwData != platform::kRequestTag || !HasApp()) return 0;
+      const std::string request(static_cast<const char*>(data->lpData), data->cbData);
+      return static_cast<LRESULT>(App().HandleRequest(request));
     }
     case WM_HOTKEY:
       HotKeyManager::Deliver(LOWORD(lparam), HIWORD(lparam), static_cast<int>(wparam));

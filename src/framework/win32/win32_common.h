@@ -30,7 +30,7 @@ constexpr UINT kMsgDrain = WM_APP + 2;  // posted closures are waiting in the ca
 constexpr UINT kMsgTray = WM_APP + 4;   // notification-area callback; wParam: the icon's id
 
 constexpr char kFormClass[] = "NimbrelForm";
-constexpr char kAppClass[] = "NimbrelApplication";
+constexpr const char* kAppClass = kApplicationWindowClass;
 // Window property holding the global atom of "Form.Component", so a driver outside the
 // process finds a control by its name whatever the language.
 constexpr char kNameProperty[] = "NimbrelName";

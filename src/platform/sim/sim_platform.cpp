@@ -28,7 +28,7 @@ std::vector<std::string> SimDebugOutput() {
 
 SimPlatform::SimPlatform()
     : platform_{memory, cpu,       locale, clock,   clipboard, registry,
-                files,  processes, shell,  hotkeys, resources} {
+                files,  processes, shell,  hotkeys, resources, instances} {
   for (SpecialFolder folder : {SpecialFolder::Startup, SpecialFolder::CommonStartup, SpecialFolder::Windows,
                                SpecialFolder::System, SpecialFolder::AppData}) {
     std::string path;

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "platform/sim/sim_clipboard.h"
 #include "platform/sim/sim_file_system.h"
+#include "platform/sim/sim_instances.h"
 #include "platform/sim/sim_processes.h"
 #include "platform/sim/sim_registry.h"
 #include "platform/sim/sim_shell.h"
@@ -37,6 +38,7 @@ class SimPlatform {
   SimShell shell{files};
   SimHotKeys hotkeys;
   SimResources resources;
+  SimInstances instances;
 
  private:
   Platform platform_;

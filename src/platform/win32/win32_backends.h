@@ -145,6 +145,18 @@ class Win32Resources : public Resources {
   bool Find(const std::string& type, const std::string& name, const void*& data, uint32_t& size) override;
 };
 
+class Win32Instances : public Instances {
+ public:
+  InstanceClaim Claim(const std::string& name) override;
+  bool SendRequest(const std::string& window_class, const std::string& request, uint32_t timeout_ms,
+                   uint32_t& reply) override;
+  bool AttachParentConsole() override;
+  void WriteConsoleLine(const std::string& line) override;
+
+ private:
+  bool console_ = false;
+};
+
 // The windows set through SetHelpOwnerWindow and SetHotKeyWindow.
 uintptr_t HelpOwnerWindow();
 uintptr_t HotKeyWindow();

@@ -39,8 +39,9 @@ Platform& InstallSystemPlatform() {
   static win32::Win32Shell shell;
   static win32::Win32HotKeys hotkeys;
   static win32::Win32Resources resources;
+  static win32::Win32Instances instances;
   static Platform platform{memory, cpu,       locale, clock,   clipboard, registry,
-                           files,  processes, shell,  hotkeys, resources};
+                           files,  processes, shell,  hotkeys, resources, instances};
   Install(&platform);
   return platform;
 }

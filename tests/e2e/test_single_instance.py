@@ -1,0 +1,77 @@
+"""One program per session and the /optimize switch of nimbrel.exe under Wine."""
+import time
+
+from conftest import SETTINGS_KEY
+from wine_env import eventually
+
+HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
+PROGRESS = "@PWind"
+
+
+def program_windows(driver, cls):
+    return [w for w in driver.call("windows") if w[0] == "window" and w[3] == cls]
+
+
+def finish(app, timeout):
+    """(exit code, the program's own output lines): the program writes its console lines
+    into the output it inherited, which is the launcher's, ahead of its exit code."""
+    output = []
+    deadline = time.monotonic() + timeout
+    while app.exit_code is None and time.monotonic() < deadline:
+        line = app._next(max(0.1, deadline - time.monotonic()))
+        if line is None:
+            break
+        if line[0] == "exit-code":
+            app.exit_code = int(line[1])
+        else:
+            output.append("\t".join(line))
+    return app.exit_code, output
+
+
+def info(driver, title):
+    return {line[0]: line[1:] for line in driver.call("window-info", title)}
+
+
+def test_second_start_leaves_one_program_and_brings_its_window_forward(start_nimbrel, launch, nimbrel, driver):
+    first = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    assert driver.atom_exists(HOTKEY_ATOM)
+    second = launch(nimbrel, "/whatever")
+    assert second.wait(30) == 0
+    assert first.exit_code is None
+    assert len(program_windows(driver, "NimbrelApplication")) == 1
+    mains = [w for w in program_windows(driver, "NimbrelForm") if w[5] == "Nimbrel"]
+    assert len(mains) == 1 and mains[0][4] == "1"
+    assert eventually(lambda: info(driver, "Nimbrel")["foreground"][0], lambda f: f == "1") == "1"
+    assert driver.atom_exists(HOTKEY_ATOM)
+
+    autostart = launch(nimbrel, "/start")
+    assert autostart.wait(30) == 0
+    assert len(program_windows(driver, "NimbrelApplication")) == 1
+
+
+def test_optimize_with_no_program_running_shows_no_main_window(launch, nimbrel, driver):
+    driver.call("reg-write", "HKCU", SETTINGS_KEY, "Show progress", "REG_DWORD", 0)
+    run = launch(nimbrel, "/optimize:veryfast")
+    code, output = finish(run, 120)
+    assert code == 0
+    assert len(output) == 1 and output[0].startswith("Freed "), output
+    assert not [w for w in program_windows(driver, "NimbrelForm") if w[5] == "Nimbrel" and w[4] == "1"]
+
+
+def test_optimize_hands_the_run_to_the_running_program(start_nimbrel, launch, nimbrel, driver):
+    first = start_nimbrel()
+    driver.wait_window("Nimbrel")
+    run = launch(nimbrel, "/OPTIMIZE:VeryFast")
+    driver.wait_window(PROGRESS, 30000)
+    code, output = finish(run, 120)
+    assert code == 0
+    assert first.exit_code is None
+
+
+def test_bad_switch_exits_2_and_runs_nothing(launch, nimbrel, driver):
+    run = launch(nimbrel, "/optimize:bogus")
+    code, output = finish(run, 30)
+    assert code == 2
+    assert output and output[0].startswith("Usage: nimbrel.exe"), output
+    assert not program_windows(driver, "NimbrelApplication")
