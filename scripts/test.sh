@@ -15,7 +15,9 @@ ROOT=$PWD
 ART=$ROOT/build/artifacts
 LOGS=$ART/logs
 TSAN_FILTER=${TSAN_FILTER:-'*Thread*:*Worker*:*Engine*'}
-FUZZ_RUNS=${FUZZ_RUNS:-20000}
+# The language target applies each input to the five windows of the whole program: it is far
+# slower per input than the others.
+FUZZ_RUNS=${FUZZ_RUNS:-20000} FUZZ_RUNS_LANGUAGE=${FUZZ_RUNS_LANGUAGE:-1000}
 export PYTHONDONTWRITEBYTECODE=1
 
 passed=0 failed=0 skipped=0
@@ -94,12 +96,13 @@ else
   problem "tsan: build/tsan/tests/nimbrel_tests was not built"
 fi
 
-# --- fuzz smoke runs: each target over its seed corpus and FUZZ_RUNS inputs, one test each ---
+# --- fuzz smoke runs: each target over its seed corpus and a fixed number of inputs, one test each ---
 t0=$SECONDS
 fuzz_targets=$(bash scripts/fuzz.sh --list)
 for name in $fuzz_targets; do
-  log=$LOGS/fuzz-$name.log
-  if bash scripts/fuzz.sh --runs "$FUZZ_RUNS" "$name" >"$log" 2>&1; then
+  log=$LOGS/fuzz-$name.log runs=$FUZZ_RUNS
+  [ "$name" = language ] && runs=$FUZZ_RUNS_LANGUAGE
+  if bash scripts/fuzz.sh --runs "$runs" "$name" >"$log" 2>&1; then
     passed=$((passed + 1))
     say "fuzz $name: $(grep -oE 'Done [0-9]+ runs' "$log" | tail -n 1)"
   else
