@@ -90,7 +90,7 @@ build_win32() {
   configure build/win32 "$LOGS/configure-win32.log" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
     -DCMAKE_BUILD_TYPE=Release || { failed+=(win32:configure); return; }
   build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench \
-    nimbrel_engine_bench nimbrel_fill_bench
+    nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench
 }
 
 # help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.
