@@ -34,10 +34,14 @@ void Check(bool ok) {
 }
 
 void LookUp(const language::ProfileFile& file) {
-  static const char* const kNames[][2] = {
-      {"General", "Language"}, {"General", "Code"},          {"general", "VERSION"},
-      {"", ""},                {"MainForm", "MainForm.Caption"}, {"Messages", "MSG1"},
-      {"Messages", "MSG15"},   {"Form2", "Form2.ListView1.Column0"}};
+  static const char* const kNames[][2] = {{"General", "Language"},
+                                          {"General", "Code"},
+                                          {"general", "VERSION"},
+                                          {"", ""},
+                                          {"MainForm", "MainForm.Caption"},
+                                          {"Messages", "MSG1"},
+                                          {"Messages", "MSG15"},
+                                          {"Form2", "Form2.ListView1.Column0"}};
   for (const auto& n : kNames) {
     Check(file.Value(n[0], n[1]).size() <= language::ProfileFile::kMaxValueLength);
     file.ReadInteger(n[0], n[1]);

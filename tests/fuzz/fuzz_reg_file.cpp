@@ -23,7 +23,8 @@ void Check(bool ok) {
 }
 
 RegValue Stored(RegValue v) {
-  const bool text = v.type == platform::kRegSz || v.type == platform::kRegExpandSz || v.type == platform::kRegMultiSz;
+  const bool text =
+      v.type == platform::kRegSz || v.type == platform::kRegExpandSz || v.type == platform::kRegMultiSz;
   if (text && (v.data.empty() || v.data.back() != '\0')) v.data += '\0';
   return v;
 }
@@ -31,7 +32,7 @@ RegValue Stored(RegValue v) {
 // The input as values: a type byte, a name length byte, then the name and the data up to
 // the next 0xFF 0xFF pair (or the end).
 std::vector<RegValue> Values(std::string_view in) {
-  static constexpr uint32_t kTypes[] = {platform::kRegNone, platform::kRegSz,    platform::kRegExpandSz,
+  static constexpr uint32_t kTypes[] = {platform::kRegNone,   platform::kRegSz,    platform::kRegExpandSz,
                                         platform::kRegBinary, platform::kRegDword, platform::kRegMultiSz,
                                         platform::kRegQword};
   std::vector<RegValue> values;
