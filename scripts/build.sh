@@ -6,6 +6,8 @@
 #   win32   build/win32   i686 mingw-w64 Release: nimbrel.exe, the Wine test suite, the e2e
 #                         driver and stand-in window, the whole-program timing tool and the
 #                         engine throughput tool and the process list fill tool
+#   fuzz    build/fuzz    clang, libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer: the
+#                         fuzz targets of tests/fuzz (scripts/fuzz.sh runs them)
 #   dist    build/dist    help.chm, the portable package nimbrel.zip and the setup program
 #                         nimbrel-setup.exe
 # A failed target does not stop the others; the exit code is non-zero when any failed.
@@ -18,7 +20,7 @@ LOGS=$ROOT/build/artifacts/logs
 mkdir -p "$LOGS"
 
 stages=("$@")
-[ ${#stages[@]} -eq 0 ] && stages=(native tsan bench win32 dist)
+[ ${#stages[@]} -eq 0 ] && stages=(native tsan fuzz bench win32 dist)
 failed=()
 
 note() { echo "build: $*"; }
@@ -71,6 +73,12 @@ build_tsan() {
   configure build/tsan "$LOGS/configure-tsan.log" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DNIMBREL_SANITIZE=thread || { failed+=(tsan:configure); return; }
   build_targets build/tsan tsan nimbrel_tests
+}
+
+build_fuzz() {
+  CC=clang CXX=clang++ configure build/fuzz "$LOGS/configure-fuzz.log" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DNIMBREL_FUZZ=ON || { failed+=(fuzz:configure); return; }
+  build_targets build/fuzz fuzz nimbrel_fuzz
 }
 
 build_bench() {
@@ -127,8 +135,8 @@ build_dist() {
 
 for s in "${stages[@]}"; do
   case $s in
-    native | tsan | bench | win32 | dist) "build_$s" ;;
-    *) echo "usage: $0 [native] [tsan] [bench] [win32] [dist]" >&2; exit 2 ;;
+    native | tsan | fuzz | bench | win32 | dist) "build_$s" ;;
+    *) echo "usage: $0 [native] [tsan] [fuzz] [bench] [win32] [dist]" >&2; exit 2 ;;
   esac
 done
 

@@ -7,6 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   # native build, unit tests and benchmarks
   cmake g++ make git googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang with libFuzzer and the sanitizer runtimes, llvm-symbolizer for reports
+  clang libclang-rt-14-dev llvm
   # cross build of nimbrel.exe
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix mingw-w64-i686-dev
   # running it: Wine (32-bit), a virtual X server and the tools that look at it

@@ -2,6 +2,7 @@
 # Builds everything and runs every test:
 #   1. the native unit suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   2. the threaded cases under ThreadSanitizer (filter: TSAN_FILTER)
+#      and a smoke run of each fuzz target (FUZZ_RUNS inputs each; scripts/fuzz.sh for long runs)
 #   3. a fresh Wine prefix under an X server of our own
 #   4. the platform contract suite against the real Windows API, under Wine
 #   5. the end-to-end tests: the real exe in a Wine virtual desktop, driven from outside
@@ -14,6 +15,9 @@ ROOT=$PWD
 ART=$ROOT/build/artifacts
 LOGS=$ART/logs
 TSAN_FILTER=${TSAN_FILTER:-'*Thread*:*Worker*:*Engine*'}
+# The language target applies each input to the five windows of the whole program: it is far
+# slower per input than the others.
+FUZZ_RUNS=${FUZZ_RUNS:-20000} FUZZ_RUNS_LANGUAGE=${FUZZ_RUNS_LANGUAGE:-1000}
 export PYTHONDONTWRITEBYTECODE=1
 
 passed=0 failed=0 skipped=0
@@ -91,6 +95,24 @@ if [ -x build/tsan/tests/nimbrel_tests ]; then
 else
   problem "tsan: build/tsan/tests/nimbrel_tests was not built"
 fi
+
+# --- fuzz smoke runs: each target over its seed corpus and a fixed number of inputs, one test each ---
+t0=$SECONDS
+fuzz_targets=$(bash scripts/fuzz.sh --list)
+for name in $fuzz_targets; do
+  log=$LOGS/fuzz-$name.log runs=$FUZZ_RUNS
+  [ "$name" = language ] && runs=$FUZZ_RUNS_LANGUAGE
+  if bash scripts/fuzz.sh --runs "$runs" "$name" >"$log" 2>&1; then
+    passed=$((passed + 1))
+    say "fuzz $name: $(grep -oE 'Done [0-9]+ runs' "$log" | tail -n 1)"
+  else
+    failed=$((failed + 1))
+    say "fuzz $name: FAILED (see $log)"
+    grep -E 'ERROR: |SUMMARY: |runtime error|deadly signal' "$log" | head -n 10
+  fi
+done
+[ -z "$fuzz_targets" ] && problem "fuzz: no fuzz targets were built (build/fuzz)"
+say "fuzz: $((SECONDS - t0)) s"
 
 # --- 3. X server and a fresh Wine prefix --------------------------------------------------------
 wine_ready=0
