@@ -21,7 +21,7 @@ enum class Aspect : uint8_t {
   Bounds,   // Left/Top/Width/Height (a form: position and client size)
   Visible,  // own Visible flag or the showing of a parent (notebook page switch)
   Enabled,
-  Text,     // caption, edit text, hint of a tray icon
+  Text,  // caption, edit text, hint of a tray icon
   Hint,
   Font,
   Look,     // colours, transparency, cursor, alignment, glyphs, style flags

@@ -97,7 +97,8 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
   report_.mFre.SetCaption(FreedText(freed));
   platform::Locale& locale = platform::Current().locale;
-  report_.tOpt.SetCaption(locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
+  report_.tOpt.SetCaption(
+      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
 
   progress_.FAbort.SetEnabled(true);
   OptimizationRunning = false;

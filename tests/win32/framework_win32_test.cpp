@@ -2,9 +2,8 @@
 // sent to the real windows comes back through the framework's handlers.
 #include <windows.h>
 #include <commctrl.h>
-#include <shellapi.h>
-
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -137,12 +136,18 @@ TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
     const char* text;
   };
   const Case cases[] = {
-      {&form.title, "Static", "Memory info"},     {&form.check, "Button", "Start when Windows starts"},
-      {&form.radio1, "Button", "First"},          {&form.button, "Button", "Optimize"},
-      {&form.edit, "Edit", "0"},                  {&form.combo, "ComboBox", ""},
-      {&form.track, TRACKBAR_CLASSA, ""},         {&form.hotkey, HOTKEY_CLASSA, ""},
-      {&form.list, WC_LISTVIEWA, ""},             {&form.progress, PROGRESS_CLASSA, ""},
-      {&form.updown, UPDOWN_CLASSA, ""},          {&form.status, STATUSCLASSNAMEA, ""},
+      {&form.title, "Static", "Memory info"},
+      {&form.check, "Button", "Start when Windows starts"},
+      {&form.radio1, "Button", "First"},
+      {&form.button, "Button", "Optimize"},
+      {&form.edit, "Edit", "0"},
+      {&form.combo, "ComboBox", ""},
+      {&form.track, TRACKBAR_CLASSA, ""},
+      {&form.hotkey, HOTKEY_CLASSA, ""},
+      {&form.list, WC_LISTVIEWA, ""},
+      {&form.progress, PROGRESS_CLASSA, ""},
+      {&form.updown, UPDOWN_CLASSA, ""},
+      {&form.status, STATUSCLASSNAMEA, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control->Name());
@@ -656,7 +661,11 @@ TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
   // A sliding window like the progress window, with a glyph button.
   struct Slider : Form {
     Slider()
-        : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
+        : Form({.name = "PWind",
+                .client_width = 290,
+                .client_height = 70,
+                .borderless = true,
+                .stay_on_top = true}) {
       Bitmap glyph(12, 12, Rgb(200, 0, 0));
       for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
       abort.SetGlyph(glyph);

@@ -148,7 +148,8 @@ void Win32Backend::Dispatch(MSG& msg) {
   }
   // Tab moves between a form's controls in the framework's order (the z-order is the
   // reverse of it, so the dialog manager's order would run backwards).
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 && msg.hwnd != nullptr) {
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
+      msg.hwnd != nullptr) {
     HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
     char cls[32] = {};
     if (top != nullptr && ::GetClassNameA(top, cls, sizeof(cls)) > 0 && lstrcmpA(cls, kFormClass) == 0) {
@@ -198,9 +199,7 @@ std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
   return CreateControlPeer(control);
 }
 
-void Win32Backend::ApplicationChanged(Application& app) {
-  ::SetWindowTextA(window_, app.Title().c_str());
-}
+void Win32Backend::ApplicationChanged(Application& app) { ::SetWindowTextA(window_, app.Title().c_str()); }
 
 Size Win32Backend::FrameExtent(bool borderless) {
   if (borderless) return {};
@@ -314,7 +313,8 @@ HFONT FontFor(const Font& font) {
     int size;
     bool bold, italic, underline;
     bool operator<(const Key& o) const {
-      return std::tie(name, size, bold, italic, underline) < std::tie(o.name, o.size, o.bold, o.italic, o.underline);
+      return std::tie(name, size, bold, italic, underline) <
+             std::tie(o.name, o.size, o.bold, o.italic, o.underline);
     }
   };
   static std::map<Key, GdiObject> cache;
@@ -324,9 +324,10 @@ HFONT FontFor(const Font& font) {
   HDC screen = ::GetDC(nullptr);
   const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
   if (screen != nullptr) ::ReleaseDC(nullptr, screen);
-  HFONT created = ::CreateFontA(-::MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                                font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  HFONT created =
+      ::CreateFontA(-::MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic,
+                    font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   cache.emplace(std::move(key), GdiObject(created));
   return created;
