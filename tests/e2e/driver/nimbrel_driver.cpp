@@ -10,6 +10,8 @@
 //   @Form.Name   the descendant whose "NimbrelName" property names this component
 //   Class#N      the N-th (from 0) descendant of that window class, in Z order
 //   text         the first descendant whose window text is exactly this
+// "wait-until" repeats any other command inside this one process until its answer shows what
+// the caller waits for, so a test that polls starts one Wine process, not one per look.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -88,25 +90,45 @@ std::string Escaped(const std::wstring& w) {
   return out;
 }
 
+// wait-until runs a command again and again in this process and looks at its answer: while
+// it does, answer lines go to g_capture instead of stdout.
+std::string* g_capture = nullptr;
+
+void Emit(const std::string& line) {
+  if (g_capture) {
+    *g_capture += line;
+    *g_capture += '\n';
+    return;
+  }
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // the caller reads lines while we still run
+}
+
+std::string Formatted(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
+  return out;
+}
+
 void Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Line(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::vfprintf(stdout, fmt, args);
+  Emit(Formatted(fmt, args));
   va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // the caller reads lines while we still run
 }
 
 int Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int Fail(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::fputs("error\t", stdout);
-  std::vfprintf(stdout, fmt, args);
+  Emit("error\t" + Formatted(fmt, args));
   va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
   return kNotFound;
 }
 
@@ -375,6 +397,27 @@ int CmdTexts(const Args& a) {
          IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0, r.left, r.top, r.right, r.bottom,
          StateOf(c).c_str(), Escaped(WindowText(c)).c_str(), name.empty() ? "-" : Escaped(name).c_str());
   }
+  return kOk;
+}
+
+// control <title> <child>: one control, a field per line, so that wait-until can match one
+// of them whole ("text\t0", "visible\t1", "state\tcheck=1").
+int CmdControl(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  RECT r = ClientRectIn(top, child);
+  std::wstring name = NimbrelName(child);
+  Line("hwnd\t%s", HwndText(child).c_str());
+  Line("class\t%s", Escaped(ClassName(child)).c_str());
+  Line("id\t%d", GetDlgCtrlID(child));
+  Line("name\t%s", name.empty() ? "-" : Escaped(name).c_str());
+  Line("rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
+  Line("centre\t%ld\t%ld", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Line("visible\t%d", IsWindowVisible(child) ? 1 : 0);
+  Line("enabled\t%d", IsWindowEnabled(child) ? 1 : 0);
+  Line("state\t%s", StateOf(child).c_str());
+  Line("text\t%s", Escaped(WindowText(child)).c_str());
   return kOk;
 }
 
@@ -1398,6 +1441,52 @@ int CmdSleep(const Args& a) {
   return kOk;
 }
 
+int RunCommand(const Args& args);
+
+bool AnyLine(const std::string& out, const std::string& wanted, bool whole) {
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    if (whole ? line == wanted : line.find(wanted) != std::string::npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]: runs the command
+// in this process every 100 ms until one of its answer lines equals (or contains) the text, or,
+// with "absent", until the command fails or no line contains it. One Wine process for the whole
+// wait instead of one per look. Answers with the last run's lines; exit 1 on timeout.
+int CmdWaitUntil(const Args& a) {
+  if (a.size() < 4) return kUsage;
+  unsigned long timeout = 0;
+  if (!ParseUnsigned(a[0].c_str(), timeout)) return kUsage;
+  const std::wstring& mode = a[1];
+  if (mode != L"equals" && mode != L"contains" && mode != L"absent") return kUsage;
+  const std::string wanted = Utf8(a[2]);
+  const Args command(a.begin() + 3, a.end());
+  if (command[0] == L"wait-until") return kUsage;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::string out;
+    g_capture = &out;
+    int rc = RunCommand(command);
+    g_capture = nullptr;
+    if (rc == kUsage) return kUsage;
+    bool done = mode == L"absent" ? rc != kOk || !AnyLine(out, wanted, false)
+                                  : rc == kOk && AnyLine(out, wanted, mode == L"equals");
+    if (done || GetTickCount() - start >= timeout) {
+      if (!out.empty() && out.back() == '\n') out.pop_back();
+      if (!out.empty()) Emit(out);
+      if (done) return kOk;
+      return Fail("timeout: %s %s not seen", Utf8(mode).c_str(), wanted.c_str());
+    }
+    Sleep(100);
+  }
+}
+
 struct Command {
   const wchar_t* name;
   int (*run)(const Args&);
@@ -1414,6 +1503,7 @@ constexpr Command kCommands[] = {
     {L"window-info", CmdWindowInfo, "window-info <title>"},
     {L"client-size", CmdClientSize, "client-size <title>"},
     {L"texts", CmdTexts, "texts <title>"},
+    {L"control", CmdControl, "control <title> <child>"},
     {L"click", CmdClick, "click <title> <child>"},
     {L"mouse-click", CmdMouseClick, "mouse-click <title> <x> <y> [right|double]"},
     {L"mouse-move", CmdMouseMove, "mouse-move <title> <x> <y>"},
@@ -1446,12 +1536,24 @@ constexpr Command kCommands[] = {
     {L"ui-latency", CmdUiLatency,
      "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
     {L"sleep", CmdSleep, "sleep <ms>"},
+    {L"wait-until", CmdWaitUntil,
+     "wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]"},
 };
 
 int Usage() {
   std::fputs("usage: nimbrel_driver [--pid N] <command> ...\n", stderr);
   for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
   return kUsage;
+}
+
+int RunCommand(const Args& args) {
+  for (const auto& c : kCommands) {
+    if (args[0] != c.name) continue;
+    int rc = c.run(Args(args.begin() + 1, args.end()));
+    if (rc == kUsage) std::fprintf(stderr, "usage: %s\n", c.usage);
+    return rc;
+  }
+  return Usage();
 }
 
 }  // namespace
@@ -1468,11 +1570,5 @@ int main() {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
-  for (const auto& c : kCommands) {
-    if (args[0] != c.name) continue;
-    int rc = c.run(Args(args.begin() + 1, args.end()));
-    if (rc == kUsage) std::fprintf(stderr, "usage: %s\n", c.usage);
-    return rc;
-  }
-  return Usage();
+  return RunCommand(args);
 }
