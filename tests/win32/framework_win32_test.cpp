@@ -10,9 +10,9 @@
 #include <string>
 
 #include "framework/framework.h"
-#include "win32/demo_form.h"
 #include "framework/win32_backend.h"
 #include "platform/system_platform.h"
+#include "win32/demo_form.h"
 
 namespace nimbrel::fw {
 namespace {

@@ -15,7 +15,11 @@ namespace {
 // A sliding window like the progress window, with a glyph button.
 struct Slider : Form {
   Slider()
-      : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
+      : Form({.name = "PWind",
+              .client_width = 290,
+              .client_height = 70,
+              .borderless = true,
+              .stay_on_top = true}) {
     Bitmap glyph(12, 12, Rgb(200, 0, 0));
     for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
     abort.SetGlyph(glyph);
