@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
   p.processes.Snapshot(entries);
   step("scan-snapshot", [&] { p.processes.Snapshot(entries); });
   step("scan-extract-icon", [&] {
-    for (const auto& e : entries) p.shell.DestroyIcon(p.shell.ExtractIcon(e.exe_file, 0));
+    for (const auto& e : entries) p.shell.DestroyIcon(p.shell.ExtractFileIcon(e.exe_file, 0));
   });
   step("scan-exe-type", [&] {
     for (const auto& e : entries) p.shell.ExeType(e.exe_file);
