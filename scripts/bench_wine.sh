@@ -1,6 +1,8 @@
 #!/bin/bash
 # Whole-program figures of nimbrel.exe under Wine: start-up time until the main window shows
-# (median of RUNS), and idle CPU share (from /proc) and working set over IDLE_SECONDS at the refresh
+# (median of RUNS), beside a plain window of our own with and without the DLLs the program loads
+# (started in turn in the same rounds), their ratio, and the program's own breakdown of its
+# start-up (median of each step; NIMBREL_STARTUP_LOG); idle CPU share (from /proc) and working set over IDLE_SECONDS at the refresh
 # interval REFRESH (seconds; the "Refresh" setting). Then the optimization figures:
 #   engine-*   the engine's throughput without pacing for 256 and 1024 blocks against a plain
 #              VirtualAlloc-fill-free loop in the same run (median of ENGINE_RUNS)
@@ -22,6 +24,7 @@ RUNS=${RUNS:-7} IDLE_SECONDS=${IDLE_SECONDS:-20} REFRESH=${REFRESH:-1}
 ENGINE_RUNS=${ENGINE_RUNS:-7} OPT_RUNS=${OPT_RUNS:-3} UI_INTERVAL=${UI_INTERVAL:-5}
 EXE=${NIMBREL_EXE:-build/win32/src/nimbrel.exe}
 TOOL=build/win32/bench/wine/nimbrel_wine_bench.exe
+PLAIN=build/win32/bench/wine/nimbrel_plain_window.exe
 ENGINE=build/win32/bench/wine/nimbrel_engine_bench.exe
 FILL=build/win32/bench/wine/nimbrel_fill_bench.exe
 FILL_RUNS=${FILL_RUNS:-9} FILL_COPIES=${FILL_COPIES:-42}
@@ -30,7 +33,7 @@ OUT=build/artifacts/bench-wine.txt
 
 bash scripts/setup.sh || exit 1
 [ "${SKIP_BUILD:-0}" = 1 ] || bash scripts/build.sh win32 >/dev/null || true
-for f in "$EXE" "$TOOL" "$ENGINE" "$FILL" "$DRIVER"; do
+for f in "$EXE" "$TOOL" "$PLAIN" "$ENGINE" "$FILL" "$DRIVER"; do
   [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
 done
 
@@ -53,7 +56,41 @@ wine reg add 'HKCU\Software\Korvath\Nimbrel' /v Refresh /t REG_DWORD /d "$REFRES
 
 mkdir -p "$PREFIX/drive_c/nimbrel-bench" "$(dirname "$OUT")"
 cp "$EXE" "$PREFIX/drive_c/nimbrel-bench/nimbrel.exe"
+cp "$PLAIN" "$PREFIX/drive_c/nimbrel-bench/plain.exe"
 target='C:\nimbrel-bench\nimbrel.exe'
+plain='C:\nimbrel-bench\plain.exe'
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# One start of each program per round, so that whatever else the machine does weighs on all
+# three alike; the program writes its own breakdown of each start.
+startup_figures() {
+  local runs i figure step
+  runs=$(mktemp)
+  for i in $(seq "$RUNS"); do
+    wine "$TOOL" startup "$plain" "Plain window" 1 | tr -d '\r' | awk '$1 == "startup-run-ms" { print "plain-window\t" $2 }'
+    wine "$TOOL" startup "$plain" "Plain window" 1 libs | tr -d '\r' |
+      awk '$1 == "startup-run-ms" { print "plain-window-with-dlls\t" $2 }'
+    NIMBREL_STARTUP_LOG="C:\\nimbrel-bench\\startup-$i.log" wine "$TOOL" startup "$target" Nimbrel 1 | tr -d '\r' |
+      awk '$1 == "startup-run-ms" { print "nimbrel\t" $2 }'
+  done >"$runs"
+  for figure in plain-window plain-window-with-dlls nimbrel; do
+    printf 'startup-%s-median-ms\t%s\n' "$figure" "$(awk -F'\t' -v f="$figure" '$1 == f { print $2 }' "$runs" | median)"
+  done
+  awk -F'\t' '{ v[$1] = v[$1] " " $2 } END { for (f in v) print "startup-" f "-runs-ms\t" v[f] }' "$runs" | sort
+  local p n
+  p=$(awk -F'\t' '$1 == "plain-window" { print $2 }' "$runs" | median)
+  n=$(awk -F'\t' '$1 == "nimbrel" { print $2 }' "$runs" | median)
+  [ -n "$p" ] && [ -n "$n" ] && awk -v p="$p" -v n="$n" 'BEGIN { printf "startup-ratio-to-plain-window\t%.2f\n", n / p }'
+  # The breakdown: each step's median over the runs, in the order of the first log.
+  local logs=("$PREFIX"/drive_c/nimbrel-bench/startup-*.log)
+  if [ -f "${logs[0]}" ]; then
+    tail -n +2 "${logs[0]}" | cut -f1 | while IFS= read -r step; do
+      printf 'breakdown\t%s\t%s ms\n' "$step" "$(tail -q -n +2 "${logs[@]}" | awk -F'\t' -v s="$step" '$1 == s { print $3 }' | median)"
+    done
+  fi
+  rm -f "$runs"
+}
 # CPU time and resident set of the program's own Wine process, from /proc (clock ticks).
 proc_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 idle_from_proc() {
@@ -104,7 +141,7 @@ optimization_runs() {
   echo "idle-seconds	$IDLE_SECONDS"
   # The first start writes the language file; one run before the measured ones keeps it out.
   wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
-  wine "$TOOL" startup "$target" Nimbrel "$RUNS"
+  startup_figures
   idle_log=$(mktemp)
   wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
   idle_from_proc "$idle_log"

@@ -93,7 +93,7 @@ build_demo() {
 build_win32() {
   configure_win32 || { failed+=(win32:configure); return; }
   build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench \
-    nimbrel_engine_bench nimbrel_fill_bench
+    nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench
 }
 
 # help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.

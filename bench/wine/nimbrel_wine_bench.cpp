@@ -2,9 +2,10 @@
 // Wine (or Windows). Times come from QueryPerformanceCounter; every figure is the median of
 // several runs. Output lines: "<figure>\t<value>".
 //
-//   startup <exe> <title> <runs>          launch until a visible window with that title shows
+//   startup <exe> <title> <runs> [arg]    launch until a visible window with that title shows
 //   idle <exe> <title> <seconds> [settle] working set of the idle program
 #include <windows.h>
+// After windows.h, which it needs.
 #include <psapi.h>
 
 #include <algorithm>
@@ -57,10 +58,11 @@ HWND VisibleWindow(DWORD pid, const char* title) {
 // The program under measurement, closed as a user would close it when the run is over.
 class Program {
  public:
-  explicit Program(const char* exe) {
+  explicit Program(const char* exe, const char* arg = nullptr) {
     STARTUPINFOA si = {};
     si.cb = sizeof si;
     std::string command = std::string("\"") + exe + "\"";
+    if (arg != nullptr) command += std::string(" ") + arg;
     std::string folder = exe;
     size_t slash = folder.find_last_of("\\/");
     folder = slash == std::string::npos ? std::string() : folder.substr(0, slash);
@@ -106,11 +108,11 @@ size_t WorkingSet(HANDLE process) {
   return GetProcessMemoryInfo(process, &mem, sizeof mem) ? mem.WorkingSetSize : 0;
 }
 
-int Startup(const char* exe, const char* title, int runs) {
+int Startup(const char* exe, const char* title, int runs, const char* arg) {
   std::vector<double> times;
   for (int i = 0; i < runs; ++i) {
     double t0 = Seconds();
-    Program program(exe);
+    Program program(exe, arg);
     if (!program.started()) {
       std::printf("error\tcannot start %s\n", exe);
       return 1;
@@ -157,11 +159,12 @@ int Idle(const char* exe, const char* title, int seconds, int settle) {
 
 int main(int argc, char** argv) {
   std::string cmd = argc > 1 ? argv[1] : "";
-  if (cmd == "startup" && argc == 5) return Startup(argv[2], argv[3], std::max(1, std::atoi(argv[4])));
+  if (cmd == "startup" && (argc == 5 || argc == 6))
+    return Startup(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argc == 6 ? argv[5] : nullptr);
   if (cmd == "idle" && (argc == 5 || argc == 6))
     return Idle(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argc == 6 ? std::atoi(argv[5]) : 3);
   std::fputs(
-      "usage: nimbrel_wine_bench startup <exe> <title> <runs>\n"
+      "usage: nimbrel_wine_bench startup <exe> <title> <runs> [arg]\n"
       "       nimbrel_wine_bench idle <exe> <title> <seconds> [settle-seconds]\n",
       stderr);
   return 2;

@@ -6,6 +6,7 @@
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
+#include "platform/startup_trace.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
 
@@ -25,6 +26,7 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   app.SetHelpFile(kHelpFile);
 
   TMainForm& main = app.CreateForm<TMainForm>();
+  platform::StartupMark("main window created");
   auto& owind = app.CreateForm<optimizer::TOWind>();
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
   auto& form1 = app.CreateForm<processes::TForm1>();
@@ -32,10 +34,12 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   main.AttachRunControl(pwind, owind);
   form1.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   form2.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
+  platform::StartupMark("other windows created");
 
   language::BootstrapLanguage(main.Lng1, main.ProgramFolder, main.LanguageName);
   main.Lng1.SetApplicationRoot(&app);
   main.Lng1.ApplyLanguage();
+  platform::StartupMark("language applied");
 
   // The timers get their choosers' periods now, not only at the first showing, so a
   // minimized start runs its interval and Windows-start optimizations too.

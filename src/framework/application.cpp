@@ -7,6 +7,7 @@
 #include "framework/backend.h"
 #include "framework/form.h"
 #include "framework/tray_icon.h"
+#include "platform/startup_trace.h"
 
 namespace nimbrel::fw {
 namespace {
@@ -44,8 +45,16 @@ std::vector<Form*> Application::Forms() const {
 }
 
 void Application::Run() {
-  for (Form* form : Forms()) form->RealizePeers();
+  // The main window first: the hidden ones are realized once its first frame is painted
+  // (the backend paints what shows before it runs what was posted), or when shown earlier.
+  if (main_form_ != nullptr) main_form_->RealizePeers();
+  platform::StartupMark("main window realized");
   if (show_main_form_ && main_form_ != nullptr) main_form_->Show();
+  platform::StartupMark("main window shown");
+  CurrentBackend().Post([this] {
+    for (Form* form : Forms()) form->RealizePeers();
+    platform::StartupTraceFinish("other windows realized");
+  });
   CurrentBackend().Run(*this);
 }
 

@@ -15,6 +15,7 @@
 #include "framework/timer.h"
 #include "framework/win32/peers.h"
 #include "framework/win32/win32_common.h"
+#include "platform/startup_trace.h"
 #include "platform/system_platform.h"
 
 namespace nimbrel::fw {
@@ -179,6 +180,13 @@ void Win32Backend::ProcessMessages() {
 }
 
 void Win32Backend::Run(Application& app) {
+  // What shows is painted, children included, before anything posted runs.
+  for (Form* form : app.Forms()) {
+    if (!form->Visible() || form->Peer() == nullptr) continue;
+    ::RedrawWindow(reinterpret_cast<HWND>(form->Peer()->WindowHandle()), nullptr, nullptr,
+                   RDW_UPDATENOW | RDW_ALLCHILDREN);
+  }
+  platform::StartupMark("first frame painted");
   queue_.Drain();
   MSG msg;
   while (!app.Terminated()) {
