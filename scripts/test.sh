@@ -103,7 +103,9 @@ say "build: $((SECONDS - t0)) s"
 
 # --- 0. formatting: every C++ file as clang-format (.clang-format) writes it; one test ----------
 t0=$SECONDS
-mapfile -t cxx < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h')
+mapfile -t cxx < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 2>/dev/null)
+# Outside a git checkout: the same folders on disk (never an empty list: clang-format would read stdin).
+[ ${#cxx[@]} -gt 0 ] || mapfile -t cxx < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
 if clang-format --dry-run --Werror "${cxx[@]}" >"$LOGS/format.log" 2>&1; then
   passed=$((passed + 1))
   say "format: ${#cxx[@]} files formatted, $((SECONDS - t0)) s"
