@@ -10,6 +10,7 @@
 #                         fuzz targets of tests/fuzz (scripts/fuzz.sh runs them)
 #   dist    build/dist    help.chm, the portable package nimbrel.zip and the setup program
 #                         nimbrel-setup.exe
+#   demo    build/win32   only when asked: the framework's demo form (scripts/demo.sh)
 # A failed target does not stop the others; the exit code is non-zero when any failed.
 # Logs: build/artifacts/logs/build-*.log.
 set -uo pipefail
@@ -86,9 +87,19 @@ build_bench() {
   build_targets build/bench bench -- nimbrel_bench
 }
 
-build_win32() {
+configure_win32() {
   configure build/win32 "$LOGS/configure-win32.log" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
-    -DCMAKE_BUILD_TYPE=Release || { failed+=(win32:configure); return; }
+    -DCMAKE_BUILD_TYPE=Release
+}
+
+# The framework's demo form (scripts/demo.sh), not part of "everything".
+build_demo() {
+  configure_win32 || { failed+=(demo:configure); return; }
+  build_targets build/win32 demo nimbrel_framework_demo
+}
+
+build_win32() {
+  configure_win32 || { failed+=(win32:configure); return; }
   build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench \
     nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench
 }
@@ -135,8 +146,8 @@ build_dist() {
 
 for s in "${stages[@]}"; do
   case $s in
-    native | tsan | fuzz | bench | win32 | dist) "build_$s" ;;
-    *) echo "usage: $0 [native] [tsan] [fuzz] [bench] [win32] [dist]" >&2; exit 2 ;;
+    native | tsan | fuzz | bench | win32 | dist | demo) "build_$s" ;;
+    *) echo "usage: $0 [native] [tsan] [fuzz] [bench] [win32] [dist] [demo]" >&2; exit 2 ;;
   esac
 done
 

@@ -1,5 +1,6 @@
 #!/bin/bash
-# Builds everything and runs every test:
+# Builds what the tests need (not the benchmarks) and runs every test:
+#   0. the formatting check: clang-format over src/ tests/ bench/, counted as one test
 #   1. the native unit suite under AddressSanitizer + UndefinedBehaviorSanitizer
 #   2. the threaded cases under ThreadSanitizer (filter: TSAN_FILTER)
 #      and a smoke run of each fuzz target (FUZZ_RUNS inputs each; scripts/fuzz.sh for long runs)
@@ -39,30 +40,53 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# gtest <name> <log> <command...>: runs a GoogleTest binary and adds its counts.
+# gtest_counts <xml>: "passed failed skipped" from a GoogleTest XML report.
+gtest_counts() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+p = f = s = 0
+for case in ET.parse(sys.argv[1]).iter("testcase"):
+    if case.get("status") == "notrun":  # DISABLED_: not run, not counted (as gtest's own summary)
+        continue
+    if case.find("failure") is not None or case.find("error") is not None:
+        f += 1
+    elif case.find("skipped") is not None or case.get("result") == "skipped":
+        s += 1
+    else:
+        p += 1
+print(p, f, s)
+for case in ET.parse(sys.argv[1]).iter("testcase"):
+    if case.find("failure") is not None or case.find("error") is not None:
+        print(f"  FAILED {case.get('classname')}.{case.get('name')}", file=sys.stderr)
+PY
+}
+
+# gtest <name> <log> <command...>: runs a GoogleTest binary and adds its counts, read from the
+# XML report it writes (build/artifacts/gtest/<name>.xml). GTEST_XML_ARG: how the binary is to
+# be told the path (a Windows binary under Wine needs the Z: form).
 gtest() {
   local name=$1 log=$2
   shift 2
-  local t0=$SECONDS
+  local t0=$SECONDS xml=$ART/gtest/$name.xml
+  mkdir -p "$ART/gtest"
+  rm -f "$xml"
+  local xml_arg=$xml
+  [ "${GTEST_XML_WINE:-0}" = 1 ] && xml_arg="Z:${xml//\//\\}"
   say "$name: $*"
-  "$@" 2>&1 | tr -d '\r' >"$log"
+  "$@" --gtest_output="xml:$xml_arg" 2>&1 | tr -d '\r' >"$log"
   local rc=${PIPESTATUS[0]}
-  local p f s
-  p=$(grep -oE '^\[  PASSED  \] [0-9]+' "$log" | grep -oE '[0-9]+$' | tail -n 1)
-  f=$(grep -oE '^\[  FAILED  \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
-  s=$(grep -oE '^\[  SKIPPED \] [0-9]+ test' "$log" | grep -oE '[0-9]+' | tail -n 1)
+  local p='' f='' s='' counts
+  if [ -s "$xml" ] && counts=$(gtest_counts "$xml"); then
+    read -r p f s <<<"$counts"
+  fi
   passed=$((passed + ${p:-0})) failed=$((failed + ${f:-0})) skipped=$((skipped + ${s:-0}))
   say "$name: ${p:-0} passed, ${f:-0} failed, ${s:-0} skipped, exit $rc, $((SECONDS - t0)) s (log: $log)"
-  if [ -n "${f:-}" ] && [ "$f" -gt 0 ]; then
-    # gtest's closing list: names without the "(N ms)" of the running report.
-    grep -E '^\[  FAILED  \] [A-Za-z]' "$log" | grep -vE ' \([0-9]+ ms\)$' | sort -u
-  fi
   if [ "$rc" != 0 ] && [ "${f:-0}" = 0 ]; then
-    # A sanitizer report or a crash ends the binary before gtest can count it.
+    # A sanitizer report or a crash ends the binary before gtest can write its report.
     problem "$name ended with exit code $rc without a failed test (crash or sanitizer report; see $log)"
     grep -E 'ERROR: |SUMMARY: |runtime error|WARNING: ThreadSanitizer' "$log" | head -n 20
-  elif [ -z "$p" ] && [ -z "$f" ]; then
-    problem "$name printed no result (see $log)"
+  elif [ -z "$p" ]; then
+    problem "$name wrote no XML report $xml (see $log)"
   fi
 }
 
@@ -74,11 +98,25 @@ if ! bash scripts/setup.sh; then
   echo "$passed passed, $failed failed, $skipped skipped"
   exit 1
 fi
+# Only what the stages below run: the Release benchmark tree is scripts/build.sh bench's alone.
 t0=$SECONDS
-if ! bash scripts/build.sh; then
+if ! bash scripts/build.sh native tsan fuzz win32 dist; then
   problem "build: some targets failed (see above and $LOGS/build-*.log)"
 fi
 say "build: $((SECONDS - t0)) s"
+
+# --- 0. formatting: every C++ file as clang-format (.clang-format) writes it; one test ----------
+t0=$SECONDS
+mapfile -t cxx < <(git ls-files 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' 2>/dev/null)
+# Outside a git checkout: the same folders on disk (never an empty list: clang-format would read stdin).
+[ ${#cxx[@]} -gt 0 ] || mapfile -t cxx < <(find src tests bench -name '*.cpp' -o -name '*.h' | sort)
+if clang-format --dry-run --Werror "${cxx[@]}" >"$LOGS/format.log" 2>&1; then
+  passed=$((passed + 1))
+  say "format: ${#cxx[@]} files formatted, $((SECONDS - t0)) s"
+else
+  failed=$((failed + 1))
+  say "format: FAILED, run clang-format -i on: $(grep -oE '^[^:]+\.(cpp|h):' "$LOGS/format.log" | sort -u | tr -d ':' | tr '\n' ' ')"
+fi
 
 # --- 1. native suite, AddressSanitizer + UndefinedBehaviorSanitizer ----------------------------
 if [ -x build/native/tests/nimbrel_tests ]; then
@@ -133,7 +171,7 @@ fi
 # --- 4. contract suite against the real Windows API, under Wine --------------------------------
 win32_tests=build/win32/tests/nimbrel_win32_tests.exe
 if [ $wine_ready = 1 ] && [ -f $win32_tests ]; then
-  gtest win32 "$LOGS/win32-tests.log" timeout 1800 wine $win32_tests
+  GTEST_XML_WINE=1 gtest win32 "$LOGS/win32-tests.log" timeout 1800 wine $win32_tests
 elif [ $wine_ready = 1 ]; then
   problem "win32: $win32_tests was not built"
 fi

@@ -15,10 +15,9 @@
 #include <cstring>
 #include <vector>
 
-#include "timing.h"
-
 #include "optimizer/engine.h"
 #include "platform/system_platform.h"
+#include "timing.h"
 
 namespace {
 

@@ -538,12 +538,11 @@ void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
 
 void TMainForm::Image7Click(fw::Component&) {
   // The full path: started from the Run key, the current folder is not the program's.
-  platform::Current().shell.ShowHelp(ProgramFolder + fw::App().HelpFile(), platform::HelpCommand::ShowContents);
+  platform::Current().shell.ShowHelp(ProgramFolder + fw::App().HelpFile(),
+                                     platform::HelpCommand::ShowContents);
 }
 
-void TMainForm::Label16Click(fw::Component&) {
-  platform::Current().shell.OpenFor(Handle(), kHomepage);
-}
+void TMainForm::Label16Click(fw::Component&) { platform::Current().shell.OpenFor(Handle(), kHomepage); }
 
 void TMainForm::Label16MouseEnter(fw::Component&) { SetStyle(Label16, true, true); }
 

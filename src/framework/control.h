@@ -44,9 +44,28 @@ enum class Cursor : uint8_t { Default, HandPoint };
 enum class Alignment : uint8_t { Left, Right, Center };
 
 enum class ControlKind : uint8_t {
-  Label, CheckBox, RadioButton, Button, BitBtn, SpeedButton, TrackBar, ComboBox, Edit,
-  UpDown, HotKeyEdit, ListView, StatusBar, ProgressBar, Gauge, Notebook, NotebookPage,
-  Image, Shape, GroupBox, Panel, Form,
+  Label,
+  CheckBox,
+  RadioButton,
+  Button,
+  BitBtn,
+  SpeedButton,
+  TrackBar,
+  ComboBox,
+  Edit,
+  UpDown,
+  HotKeyEdit,
+  ListView,
+  StatusBar,
+  ProgressBar,
+  Gauge,
+  Notebook,
+  NotebookPage,
+  Image,
+  Shape,
+  GroupBox,
+  Panel,
+  Form,
 };
 
 class Control : public Component {

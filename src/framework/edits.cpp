@@ -179,7 +179,8 @@ int UpDown::Position() const {
     const std::string& t = associate_->Text();
     int value = 0;
     auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
-    if (error == std::errc() && end == t.data() + t.size() && !t.empty()) return std::clamp(value, min_, max_);
+    if (error == std::errc() && end == t.data() + t.size() && !t.empty())
+      return std::clamp(value, min_, max_);
   }
   return position_;
 }

@@ -14,7 +14,7 @@ using NotifyEvent = std::function<void(Component& sender)>;
 // Modifier keys held during a key event.
 enum ShiftState : uint8_t { kShiftKey = 1, kAltKey = 2, kCtrlKey = 4 };
 
-using KeyPressEvent = std::function<void(Component& sender, char& key)>;                   // 0 discards
+using KeyPressEvent = std::function<void(Component& sender, char& key)>;                // 0 discards
 using KeyEvent = std::function<void(Component& sender, uint16_t& key, uint8_t shift)>;  // 0 consumes
 
 // Binds a member function as a handler: button.OnClick = Bind(this, &TMainForm::BitBtn2Click);

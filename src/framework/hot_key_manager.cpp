@@ -20,9 +20,13 @@ HotKeyManager::~HotKeyManager() {
   g_managers.erase(std::remove(g_managers.begin(), g_managers.end(), this), g_managers.end());
 }
 
-platform::HotKeys& HotKeyManager::Keys() { return hotkeys_ != nullptr ? *hotkeys_ : platform::Current().hotkeys; }
+platform::HotKeys& HotKeyManager::Keys() {
+  return hotkeys_ != nullptr ? *hotkeys_ : platform::Current().hotkeys;
+}
 
-std::string HotKeyManager::AtomName(ShortCut shortcut) { return "HotKeyManagerHotKey" + std::to_string(shortcut); }
+std::string HotKeyManager::AtomName(ShortCut shortcut) {
+  return "HotKeyManagerHotKey" + std::to_string(shortcut);
+}
 
 uint16_t HotKeyManager::AddHotKey(ShortCut shortcut) {
   const uint16_t atom = Keys().AddGlobalAtom(AtomName(shortcut));
@@ -40,7 +44,8 @@ uint16_t HotKeyManager::AddHotKey(ShortCut shortcut) {
 }
 
 bool HotKeyManager::RemoveHotKey(ShortCut shortcut) {
-  auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.shortcut == shortcut; });
+  auto it =
+      std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.shortcut == shortcut; });
   if (it == entries_.end()) return false;
   Keys().Unregister(it->atom);
   Keys().DeleteGlobalAtom(it->atom);

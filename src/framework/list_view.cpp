@@ -134,7 +134,8 @@ void ListView::UserColumnClick(int column) {
 
 void ListView::SetSortType(SortType type) {
   sort_type_ = type;
-  if (type == SortType::Text) CustomSort([this](const ListItem& a, const ListItem& b) { return Compare(a, b); });
+  if (type == SortType::Text)
+    CustomSort([this](const ListItem& a, const ListItem& b) { return Compare(a, b); });
 }
 
 void ListView::CustomSort(const std::function<int(const ListItem&, const ListItem&)>& compare) {

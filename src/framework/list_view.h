@@ -27,7 +27,9 @@ struct ListItem {
   // Text of column c: the caption for 0, else the sub-item (empty when missing).
   const std::string& ColumnText(int column) const;
   template <class T>
-  T* Data() const { return static_cast<T*>(data.get()); }
+  T* Data() const {
+    return static_cast<T*>(data.get());
+  }
 };
 
 enum class SortType : uint8_t { None, Text };
@@ -62,7 +64,7 @@ class ListView : public Control {
   // Selects a row (-1 none). Runs OnSelectItem for the row losing the selection first,
   // then for the row gaining it, by the program as by the user.
   void SetSelected(int index);
-  void UserSelect(int index);       // a click on a row (-1: on empty space)
+  void UserSelect(int index);        // a click on a row (-1: on empty space)
   void UserColumnClick(int column);  // runs OnColumnClick
 
   SortType GetSortType() const { return sort_type_; }

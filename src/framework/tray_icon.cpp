@@ -48,7 +48,8 @@ void TrayIcon::SetIconList(ImageList* list) {
   Changed(Aspect::Window);
 }
 
-bool TrayIcon::ShowBalloonHint(const std::string& title, const std::string& text, BalloonKind kind, int seconds) {
+bool TrayIcon::ShowBalloonHint(const std::string& title, const std::string& text, BalloonKind kind,
+                               int seconds) {
   if (!icon_visible_) return false;
   balloon_ = Balloon{title.substr(0, kMaxBalloonTitle), text.substr(0, kMaxBalloonText), kind, seconds};
   ++balloon_count_;

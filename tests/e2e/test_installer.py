@@ -68,7 +68,8 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     # The installed program starts and shows its English texts.
     app = Launched(wine, driver, location + "\\nimbrel.exe", cwd="C:\\")
     driver.wait_window(TITLE)
-    texts = eventually(lambda: [t["text"] for t in driver.texts(TITLE)], lambda t: "Optimize now!" in t)
+    driver.wait_visible_text(TITLE, "Optimize now!")
+    texts = [t["text"] for t in driver.texts(TITLE)]
     assert "Optimize now!" in texts and "Physical memory" in texts
     wine.screenshot("installer-installed-program")
 

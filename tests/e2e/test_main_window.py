@@ -1,19 +1,18 @@
 """The main window of nimbrel.exe under Wine: frame, live memory page, page menu, tray icon."""
 import hashlib
 import subprocess
-import time
 
 from wine_env import ROOT, artifacts_dir, colours
 
 TITLE = "Nimbrel"
 
-# Page entries of the left column: (client point inside the entry, page, a text shown only there).
+# Page entries of the left column: (the entry, page, a text shown only there).
 PAGES = [
-    ((50, 100), "memory-info", "Optimize now!"),
-    ((50, 128), "optimize-now", "Very fast optimization"),
-    ((50, 156), "schedule", "Automated memory optimization"),
-    ((50, 184), "options", "Start when Windows starts"),
-    ((50, 212), "about", "Visit homepage"),
+    ("@MainForm.hMenu1", "memory-info", "Optimize now!"),
+    ("@MainForm.hMenu2", "optimize-now", "Very fast optimization"),
+    ("@MainForm.hMenu3", "schedule", "Automated memory optimization"),
+    ("@MainForm.hMenu4", "options", "Start when Windows starts"),
+    ("@MainForm.hMenu5", "about", "Visit homepage"),
 ]
 
 
@@ -35,29 +34,13 @@ def machine_total_phys():
     raise AssertionError("no MemTotal in /proc/meminfo")
 
 
-# RAMTotal's place in the client area: notebook (103, 65) + group box (9, 88) + label (96, 18).
-RAM_TOTAL_AT = (208, 171)
-
-
-def text_at(driver, left, top):
-    for t in driver.texts(TITLE):
-        l, t_, *_ = map(int, t["rect"].split(","))
-        if (l, t_) == (left, top) and t["visible"] == "1":
-            return t["text"]
-    return None
-
-
 def visible_texts(driver):
     return [t["text"] for t in driver.texts(TITLE) if t["visible"] == "1"]
 
 
 def wait_for_text(driver, text, timeout=10):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        texts = visible_texts(driver)
-        if text in texts:
-            return texts
-        time.sleep(0.25)
+    """Waits until a control showing `text` is visible; returns the visible texts then."""
+    driver.wait_visible_text(TITLE, text, timeout=timeout)
     return visible_texts(driver)
 
 
@@ -83,15 +66,13 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
 
     # The memory page shows the machine's total physical memory (Wine reports /proc/meminfo's).
     total = format_byte_size(machine_total_phys())
-    texts = wait_for_text(driver, total)
-    assert text_at(driver, *RAM_TOTAL_AT) == total, f"RAMTotal should read {total}; visible texts: {texts}"
+    shown = driver.wait_text(TITLE, "@MainForm.RAMTotal", total)
+    assert shown == total, f"RAMTotal should read {total}; visible texts: {visible_texts(driver)}"
     assert driver.tray_exists(app.pid)
 
-    for (x, y), name, only_here in PAGES:
+    for entry, name, only_here in PAGES:
         # The pointer arrives before it clicks, as a user's does (hover bar first).
-        driver.call("mouse-move", TITLE, x, y)
-        time.sleep(0.3)
-        driver.call("mouse-click", TITLE, x, y)
+        driver.click_at(TITLE, entry)
         texts = wait_for_text(driver, only_here, timeout=5)
         assert only_here in texts, f"page {name}: {texts}"
         for _, other, other_text in PAGES:
@@ -105,20 +86,12 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
 
 
 MAIN = "@MainForm"
-OPTIONS_PAGE = (50, 184)
+OPTIONS_PAGE = "@MainForm.hMenu4"
 
 
 def open_options_page(driver):
-    driver.call("mouse-move", MAIN, *OPTIONS_PAGE)
-    time.sleep(0.3)
-    driver.call("mouse-click", MAIN, *OPTIONS_PAGE)
+    driver.click_at(MAIN, OPTIONS_PAGE)
     wait_for_text(driver, "Start when Windows starts", timeout=5)
-
-
-def edit1_text(driver):
-    rows = [line for line in driver.call("texts", MAIN) if line[0] == "child" and line[-1] == "MainForm.Edit1"]
-    assert rows, "no refresh-interval box"
-    return rows[0][7]
 
 
 def test_backspace_on_the_last_digit_of_the_refresh_interval_leaves_0(start_nimbrel, driver):
@@ -137,10 +110,7 @@ def test_backspace_on_the_last_digit_of_the_refresh_interval_leaves_0(start_nimb
     ]
     for keys, expected in steps:
         driver.call("send-keys", MAIN, *keys)
-        deadline = time.time() + 5
-        while edit1_text(driver) != expected and time.time() < deadline:
-            time.sleep(0.2)
-        assert edit1_text(driver) == expected, f"after {keys}"
+        assert driver.wait_text(MAIN, "@MainForm.Edit1", expected, timeout=5) == expected, f"after {keys}"
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
 

@@ -72,7 +72,7 @@ def test_closing_saves_the_settings(start_nimbrel, driver):
 def test_processes_entry_opens_the_process_manager_listing_itself(start_nimbrel, driver, wine):
     start_nimbrel()
     driver.wait_window(TITLE)
-    driver.call("mouse-click", TITLE, 49, 373)
+    driver.click_at(TITLE, "@MainForm.Label14")  # "Processes"
     driver.wait_window("Process manager", 10000)
 
     def lists_itself(rows):

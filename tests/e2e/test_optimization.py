@@ -29,10 +29,10 @@ REPORT_SIZE = (260, 220)
 FULL_BLOCKS = 1024  # Full asks for the whole memory; the engine claims at most 1024 MB
 MB = 1024 * 1024
 
-# Page entries of the main window's left column (client points).
-MEMORY_PAGE = (50, 100)
-OPTIMIZE_PAGE = (50, 128)
-SCHEDULE_PAGE = (50, 156)
+# Page entries of the main window's left column.
+MEMORY_PAGE = "@MainForm.hMenu1"
+OPTIMIZE_PAGE = "@MainForm.hMenu2"
+SCHEDULE_PAGE = "@MainForm.hMenu3"
 
 BYTES = re.compile(r"^-?\d+ (Bytes|KB|MB|GB|TB)$")
 TIME = re.compile(r"^(\d{1,2}):(\d{2}):(\d{2})(?:\s*([AP]M))?$")
@@ -52,19 +52,17 @@ class App:
     """The driver bound to one running program (every window search limited to its pid)."""
 
     def __init__(self, driver, launched):
-        self.driver = driver
+        self.driver = driver.for_pid(launched.pid)
         self.pid = launched.pid
 
     def call(self, *args, **kw):
-        return self.driver.call("--pid", self.pid, *args, **kw)
+        return self.driver.call(*args, **kw)
 
     def fields(self, *args):
-        return {line[0]: line[1:] for line in self.call(*args)}
+        return self.driver.fields(*args)
 
     def texts(self, title):
-        keys = ("cls", "id", "visible", "enabled", "rect", "state", "text", "name")
-        return {row["name"]: row for row in (dict(zip(keys, f[1:])) for f in self.call("texts", title)
-                                             if f[0] == "child")}
+        return {row["name"]: row for row in self.driver.texts(title)}
 
     def rect(self, title):
         info = self.fields("window-info", title)
@@ -73,11 +71,8 @@ class App:
     def memory(self):
         return {k: int(v[0]) for k, v in self.fields("proc-memory", self.pid).items()}
 
-    def page(self, point):
-        # The pointer arrives before it clicks, as a user's does: Wine drops a click on the
-        # page column otherwise.
-        self.call("mouse-move", MAIN, *point)
-        self.call("mouse-click", MAIN, *point)
+    def page(self, entry):
+        self.driver.click_at(MAIN, entry)
 
     def click(self, title, name):
         """Clicks a button; returns the tick count (the watchers' clock) of the click."""
@@ -119,9 +114,7 @@ class Watch:
     line by line, with tick counts (rect moves, child texts, progress positions)."""
 
     def __init__(self, app, title, timeout_ms=120000):
-        d = app.driver
-        self.proc = subprocess.Popen(["wine", d.exe, "--pid", str(app.pid), "watch-window", title, str(timeout_ms)],
-                                     env=d.wine.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.proc = app.driver.spawn("watch-window", title, timeout_ms)
         self.queue = queue.Queue()
         self.lines = []
         threading.Thread(target=self._read, daemon=True).start()
@@ -235,7 +228,8 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     # "Optimize now!" runs the stored level: make it Full, and pace it so it lasts a while.
     app.page(OPTIMIZE_PAGE)
     app.call("click", MAIN, "@MainForm.RadioButton4")
-    assert eventually(lambda: app.texts(MAIN)["MainForm.RadioButton4"]["state"], lambda s: s == "check=1") == "check=1"
+    assert app.driver.wait_field("state", "check=1", "control", MAIN, "@MainForm.RadioButton4"), \
+        app.texts(MAIN)["MainForm.RadioButton4"]
     app.pace_runs()
     app.page(MEMORY_PAGE)
 
@@ -367,7 +361,7 @@ def test_no_memory_is_held_after_a_full_run(app, watches):
     visible, _, values = wait_report(app)
     assert visible, values
     app.call("click", REPORT, "@OWind.Button1")
-    assert not eventually(lambda: app.rect(REPORT)[1], lambda v: not v), "the report's Close button"
+    assert app.driver.wait_field("visible", 0, "window-info", REPORT), "the report's Close button"
 
     app.page(OPTIMIZE_PAGE)
     before = app.memory()

@@ -7,7 +7,7 @@ from wine_env import Launched, eventually
 TITLE = "Nimbrel"
 MANAGER = "Process manager"
 LIST = "SysListView32#0"
-PROCESSES_AT = (49, 373)  # the main window's "Processes" link
+PROCESSES = "@MainForm.Label14"  # the main window's "Processes" link
 
 
 def rows(driver):
@@ -34,7 +34,7 @@ def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
     try:
         start_nimbrel()
         driver.wait_window(TITLE)
-        driver.call("mouse-click", TITLE, *PROCESSES_AT)
+        driver.click_at(TITLE, PROCESSES)
         driver.wait_window(MANAGER, 10000)
 
         row = eventually(lambda: row_of(driver, notepad.pid), lambda r: r is not None, timeout=20)

@@ -5,7 +5,7 @@ from test_optimization import App, wait_report
 from wine_env import eventually
 
 MAIN = "@MainForm"
-OPTIONS_PAGE = (50, 184)
+OPTIONS_PAGE = "@MainForm.hMenu4"
 HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
 
 
@@ -104,28 +104,29 @@ def test_tray_menu_and_icon_bring_the_window_back_and_exit_saves(start_nimbrel, 
     driver.wait_window("Nimbrel")
     app = App(driver, launched)
 
-    def shown():
-        return app.rect(MAIN)[1]
+    def shown(visible):
+        """Waits until the main window is (or is not) shown; True when it came to that."""
+        return app.driver.wait_field("visible", int(visible), "window-info", MAIN)
 
     def visible_texts():
         return [row["text"] for row in app.texts(MAIN).values() if row["visible"] == "1"]
 
     app.call("minimize", MAIN)
-    assert eventually(shown, lambda v: not v) is False
+    assert shown(False), "minimize left the window shown"
     driver.call("tray-notify", launched.pid, "balloon")  # no more balloons, for good
 
     # "Settings", the last item but one: back on the option page.
     driver.call("tray-notify", launched.pid, "right")
     driver.call("send-keys", "-", "up", "up", "enter")
-    assert eventually(shown, lambda v: v), "Settings did not show the window"
-    assert "Start when Windows starts" in eventually(visible_texts, lambda t: "Start when Windows starts" in t)
+    assert shown(True), "Settings did not show the window"
+    assert app.driver.wait_visible_text(MAIN, "Start when Windows starts"), visible_texts()
 
     # A double click runs the default item, "Show program": the memory page.
     app.call("minimize", MAIN)
-    assert eventually(shown, lambda v: not v) is False
+    assert shown(False), "minimize left the window shown"
     driver.call("tray-notify", launched.pid, "double")
-    assert eventually(shown, lambda v: v), "a double click did not show the window"
-    assert "Optimize now!" in eventually(visible_texts, lambda t: "Optimize now!" in t)
+    assert shown(True), "a double click did not show the window"
+    assert app.driver.wait_visible_text(MAIN, "Optimize now!"), visible_texts()
 
     # "Exit", the last item: the settings are saved and the program ends.
     driver.call("tray-notify", launched.pid, "right")

@@ -68,7 +68,7 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
     try:
         start_nimbrel()
         driver.wait_window(TITLE)
-        driver.call("mouse-click", TITLE, 49, 401)  # "Startup"
+        driver.click_at(TITLE, "@MainForm.Label15")  # "Startup"
         driver.wait_window(MANAGER, 10000)
 
         def seeded_all(rows):

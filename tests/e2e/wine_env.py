@@ -125,31 +125,98 @@ class DriverError(AssertionError):
 
 
 class Driver:
-    """nimbrel_driver.exe, one command per call; answers are lists of tab-separated fields."""
+    """nimbrel_driver.exe, one command per call; answers are lists of tab-separated fields.
+    The one wrapper of the driver: tests reach controls by "@Form.Name" (the names the
+    program's components carry), and wait with the driver's wait-until, which looks again
+    inside one Wine process instead of starting one per look."""
 
-    def __init__(self, wine, exe):
+    def __init__(self, wine, exe, pid=None):
         self.wine = wine
         self.exe = str(exe)
+        self.pid = pid
+
+    def for_pid(self, pid):
+        """The same driver with every window search limited to one process."""
+        return Driver(self.wine, self.exe, pid)
+
+    def _argv(self, args):
+        prefix = ["--pid", str(self.pid)] if self.pid is not None else []
+        return prefix + [str(a) for a in args]
 
     def call(self, *args, check=True, timeout=120):
-        result = self.wine.run(self.exe, *map(str, args), timeout=timeout, check=False)
+        result = self.wine.run(self.exe, *self._argv(args), timeout=timeout, check=False)
         lines = [line.split("\t") for line in result.stdout.splitlines() if line]
         if check and result.returncode != 0:
             raise DriverError(f"driver {' '.join(map(str, args))} -> {result.returncode}: "
                               f"{result.stdout.strip()} {result.stderr.strip()}")
         return lines
 
+    def spawn(self, *args):
+        """A driver command that keeps running (launch, watch-window): its stdout as a pipe."""
+        return subprocess.Popen(["wine", self.exe, *self._argv(args)], env=self.wine.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL, text=True)
+
     def value(self, *args, **kw):
         """The fields after the key of the first answer line."""
         lines = self.call(*args, **kw)
         return lines[0][1:] if lines else []
 
+    def fields(self, *args, **kw):
+        """The answer as {key: [fields...]}, for commands that answer one key per line."""
+        return {line[0]: line[1:] for line in self.call(*args, **kw)}
+
     def wait_window(self, title, timeout_ms=30000):
         return self.value("wait-window", title, timeout_ms)[0]
 
     def texts(self, title):
-        keys = ("cls", "id", "visible", "enabled", "rect", "state", "text")
+        keys = ("cls", "id", "visible", "enabled", "rect", "state", "text", "name")
         return [dict(zip(keys, fields[1:])) for fields in self.call("texts", title) if fields[0] == "child"]
+
+    def control(self, title, child, check=True):
+        """One control (child: "@Form.Name", "#id", "Class#n" or its text) as {field: value}:
+        hwnd class id name rect centre visible enabled state text; rect and centre in the
+        window's client coordinates, as tuples of ints."""
+        info = {k: v[0] if len(v) == 1 else tuple(map(int, v))
+                for k, v in self.fields("control", title, child, check=check).items()}
+        return info if "hwnd" in info else None
+
+    def text(self, title, child):
+        return self.control(title, child)["text"]
+
+    def click_at(self, title, child, settle=0.3):
+        """A real mouse click at the centre of a control, the pointer arriving first as a
+        user's does (hover effects; Wine drops a click that comes without it)."""
+        x, y = self.control(title, child)["centre"]
+        self.call("mouse-move", title, x, y)
+        time.sleep(settle)
+        self.call("mouse-click", title, x, y)
+
+    def wait_until(self, mode, wanted, *command, timeout=10.0):
+        """Repeats a driver command inside the driver until one of its answer lines equals
+        (mode "equals") or contains ("contains") `wanted`, or ("absent") until the command
+        fails or no line contains it. Returns (met, the last answer's lines)."""
+        timeout_ms = int(timeout * 1000)
+        result = self.wine.run(self.exe, *self._argv(["wait-until", timeout_ms, mode, wanted, *command]),
+                               timeout=timeout + 120, check=False)
+        lines = [line.split("\t") for line in result.stdout.splitlines() if line]
+        if result.returncode == 2:
+            raise DriverError(f"driver wait-until {mode} {wanted!r} {command}: usage {result.stderr.strip()}")
+        return result.returncode == 0, lines
+
+    def wait_text(self, title, child, expected, timeout=10.0):
+        """Waits until a control shows `expected`; returns what it shows last (None: not there)."""
+        _, lines = self.wait_until("equals", f"text\t{expected}", "control", title, child, timeout=timeout)
+        shown = [f[1] if len(f) > 1 else "" for f in lines if f[0] == "text"]
+        return shown[0] if shown else None
+
+    def wait_field(self, field, value, *command, timeout=10.0):
+        """Waits until a command answers the line "<field>\t<value>" (window-info's visible,
+        control's state, reg-read's value...); True when it did."""
+        return self.wait_until("equals", f"{field}\t{value}", *command, timeout=timeout)[0]
+
+    def wait_visible_text(self, title, text, timeout=10.0):
+        """Waits until the window's first control with exactly this text is visible."""
+        return self.wait_field("visible", 1, "control", title, text, timeout=timeout)
 
     def client_size(self, title):
         w, h = self.value("client-size", title)
@@ -162,6 +229,12 @@ class Driver:
         kind, data = lines[0][1], lines[0][2] if len(lines[0]) > 2 else ""
         return int(data) if kind == "REG_DWORD" else data
 
+    def wait_reg(self, root, key, name, value, timeout=10.0):
+        """Waits until a registry value reads `value` (a number for REG_DWORD); returns it last."""
+        kind = "REG_DWORD" if isinstance(value, int) else "REG_SZ"
+        self.wait_until("equals", f"reg-value\t{kind}\t{value}", "reg-read", root, key, name, timeout=timeout)
+        return self.reg_read(root, key, name)
+
     def atom_exists(self, name):
         return self.value("atom-exists", name, check=False)[0] == "1"
 
@@ -173,13 +246,12 @@ class Launched:
     """A program started through the driver's launch command, which reports pid and exit code."""
 
     def __init__(self, wine, driver, exe, args=(), cwd=None):
-        cmd = [driver.exe, "launch"]
+        cmd = ["launch"]
         if cwd:
             cmd += ["--cwd", cwd]
         cmd += [exe, *args]
         self.driver = driver
-        self.proc = subprocess.Popen(["wine", *cmd], env=wine.env, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, text=True)
+        self.proc = driver.spawn(*cmd)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         first = self._next(60)

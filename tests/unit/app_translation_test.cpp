@@ -127,14 +127,15 @@ TEST_F(ProgramTest, WithNoLanguageFileAndAnUnwritableFolderEveryHeaderAndChooser
   Start();
   ASSERT_FALSE(sim.files.FileExists(std::string(kLanguageFolder) + "English.lng"));
 
-  const std::vector<std::string> intervals{"1 min", "5 min", "10 min", "15 min", "30 min", "45 min", "60 min"};
+  const std::vector<std::string> intervals{"1 min",  "5 min",  "10 min", "15 min",
+                                           "30 min", "45 min", "60 min"};
   EXPECT_EQ(main().ComboBox1.Items(), intervals);
   EXPECT_EQ(main().ComboBox2.Items(), intervals);
   std::vector<std::string> headers;
   for (const auto& column : windows->Form1.ListView1.Columns()) headers.push_back(column.caption);
   for (const auto& column : windows->Form2.ListView1.Columns()) headers.push_back(column.caption);
-  EXPECT_EQ(headers, (std::vector<std::string>{"Process name", "Filename", "ID", "Memory", "Entry name", "Filename",
-                                               "Parameters"}));
+  EXPECT_EQ(headers, (std::vector<std::string>{"Process name", "Filename", "ID", "Memory", "Entry name",
+                                               "Filename", "Parameters"}));
   EXPECT_EQ(main().Lng1.ReadMessage("MSG5"), "Entries:");
 }
 

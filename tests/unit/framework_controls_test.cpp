@@ -208,7 +208,8 @@ TEST_F(ControlsTest, ListViewKeepsSortedRowsAndReportsSelectionChanges) {
   list.OnSelectItem = [&](Component&, int item, bool selected) {
     events.push_back((selected ? "+" : "-") + list.Item(item).caption);
   };
-  for (const char* name : {"delta", "alpha", "charlie", "bravo"}) list.AddItem({name, {std::string(name) + ".exe"}});
+  for (const char* name : {"delta", "alpha", "charlie", "bravo"})
+    list.AddItem({name, {std::string(name) + ".exe"}});
   auto captions = [&] {
     std::string all;
     for (const ListItem& item : list.Items()) all += item.caption + " ";

@@ -1,10 +1,10 @@
 // The seam a window-system backend plugs into: peers are created when a form first
 // shows, parent before children, and are told what changed.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "framework/framework.h"
 #include "framework/headless/headless_backend.h"
@@ -16,8 +16,9 @@ class RecordingPeer : public ControlPeer {
  public:
   RecordingPeer(Control& control, std::vector<std::string>& log) : control_(control), log_(log) {}
   void Sync(Aspect aspect) override {
-    static const char* const kNames[] = {"Bounds", "Visible", "Enabled", "Text",  "Hint",   "Font",   "Look",
-                                         "Value",  "Range",   "Items",   "Picture", "Window", "Balloon"};
+    static const char* const kNames[] = {"Bounds",  "Visible", "Enabled", "Text",  "Hint",
+                                         "Font",    "Look",    "Value",   "Range", "Items",
+                                         "Picture", "Window",  "Balloon"};
     log_.push_back(control_.Name() + ":" + kNames[static_cast<int>(aspect)]);
   }
 
@@ -56,13 +57,14 @@ TEST_F(PeerTest, PeersFollowTheControlsState) {
   EXPECT_EQ(box.Peer(), nullptr) << "no window before the form first shows";
 
   form.Show();
-  EXPECT_EQ(backend->created, (std::vector<std::string>{"MainForm", "PageZone", "(page)", "(page)", "option2"}));
+  EXPECT_EQ(backend->created,
+            (std::vector<std::string>{"MainForm", "PageZone", "(page)", "(page)", "option2"}));
   backend->log.clear();
   box.SetChecked(true);
   box.SetCaption("Taskleistensymbol");
   book.SetPageIndex(1);
   EXPECT_EQ(backend->log, (std::vector<std::string>{"option2:Value", "option2:Text", ":Visible", ":Visible",
-                                                   "option2:Visible", "PageZone:Value"}))
+                                                    "option2:Visible", "PageZone:Value"}))
       << "a page switch reaches the controls on the pages";
 
   Label late(form, {"Label1", {}, "version 1.30"});

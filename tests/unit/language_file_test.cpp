@@ -78,7 +78,8 @@ TEST_F(LanguageFileTest, ApplyLanguageReadsTheFileOfPathAndLanguage) {
 // A user without rights over the program folder may have no language file at all: the
 // texts built into the program stand in, so no header or chooser comes up empty.
 TEST_F(LanguageFileTest, MissingOrUnreadableFileAppliesTheBuiltInEnglish) {
-  sim.files.AddFile(kEnglish, "[General]\nCode=1031\nVersion=7\n[MainForm]\nMainForm.RAMGroupBox.Caption=Speicher\n");
+  sim.files.AddFile(kEnglish,
+                    "[General]\nCode=1031\nVersion=7\n[MainForm]\nMainForm.RAMGroupBox.Caption=Speicher\n");
   lng.SetPath(kFolder);
   lng.SetLanguage("English");
   lng.ApplyLanguage();

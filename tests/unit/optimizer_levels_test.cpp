@@ -67,8 +67,8 @@ TEST(OptimizerLevels, DurationPictureDropsTwelveHourForm) {
     const char* long_format;
     const char* duration;
   } cases[] = {
-      {"H:mm:ss", "0:00:04"},       {"HH:mm:ss", "00:00:04"},     {"h:mm:ss tt", "0:00:04"},
-      {"hh:mm:ss tt", "00:00:04"},  {"tt h:mm:ss", "0:00:04"},    {"h 'h' mm", "0 h 00"},
+      {"H:mm:ss", "0:00:04"},      {"HH:mm:ss", "00:00:04"},  {"h:mm:ss tt", "0:00:04"},
+      {"hh:mm:ss tt", "00:00:04"}, {"tt h:mm:ss", "0:00:04"}, {"h 'h' mm", "0 h 00"},
       {"h:mm:ss t", "0:00:04"},
   };
   platform::SimLocale locale;

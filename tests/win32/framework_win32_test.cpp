@@ -2,18 +2,17 @@
 // sent to the real windows comes back through the framework's handlers.
 #include <windows.h>
 #include <commctrl.h>
+#include <gtest/gtest.h>
 #include <shellapi.h>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "framework/framework.h"
 #include "framework/win32_backend.h"
 #include "platform/system_platform.h"
+#include "win32/demo_form.h"
 
 namespace nimbrel::fw {
 namespace {
@@ -29,49 +28,6 @@ std::string Text(HWND hwnd) {
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wparam = 0, LPARAM lparam = 0) {
   return ::SendMessageA(hwnd, msg, wparam, lparam);
 }
-
-// A form with one control of each windowed kind and a painted skin.
-class DemoForm : public Form {
- public:
-  DemoForm()
-      : Form({.name = "DemoForm",
-              .caption = "Nimbrel",
-              .client_width = 360,
-              .client_height = 460,
-              .position = FormPosition::ScreenCenter}) {
-    background.SetPicture(Bitmap(360, 460, Rgb(40, 70, 140)));
-    background.Picture().FillRect(0, 88, 98, 114, Rgb(250, 200, 60));
-    title.SetTransparent(true);
-    title.SetFont(Font{.name = "Tahoma", .size = 8, .bold = true, .color = Rgb(255, 255, 255)});
-    hover.SetTransparent(true);
-    for (int i = 0; i < 3; ++i) combo.AddItem("Item " + std::to_string(i + 1));
-    updown.SetRange(0, 60);
-    updown.SetAssociate(&edit);
-    list.AddColumn({"Name", 120});
-    list.AddColumn({"Value", 80, Alignment::Right});
-    status.AddPanel(100);
-    status.AddPanel(100);
-    gauge.SetForeColor(Rgb(0, 200, 0));
-    gauge.SetBackColor(Rgb(0, 0, 0));
-    gauge.SetProgress(50);
-  }
-  Image background{*this, {"iBackground", {0, 0, 360, 460}}};
-  Label title{*this, {"oOption1", {8, 93, 81, 13}, "Memory info"}};
-  Label hover{*this, {"hMenu1", {0, 88, 98, 25}}};
-  CheckBox check{*this, {"option1", {120, 20, 200, 17}, "Start when Windows starts"}};
-  RadioButton radio1{*this, {"radio1", {120, 40, 100, 17}, "First"}};
-  RadioButton radio2{*this, {"radio2", {220, 40, 100, 17}, "Second"}};
-  Button button{*this, {"Button1", {120, 64, 75, 25}, "Optimize"}};
-  Edit edit{*this, {"Edit1", {120, 96, 41, 21}}};
-  UpDown updown{*this, {"UpDown1", {161, 96, 16, 21}}};
-  ComboBox combo{*this, {"ComboBox1", {190, 96, 150, 21}}};
-  TrackBar track{*this, {"MemoryBar", {120, 124, 220, 30}}};
-  HotKeyEdit hotkey{*this, {"HotKey1", {120, 160, 169, 19}}};
-  ListView list{*this, {"ListView1", {120, 186, 230, 120}}};
-  ProgressBar progress{*this, {"IProgress", {120, 312, 230, 15}}};
-  Gauge gauge{*this, {"uCPU1", {8, 270, 80, 10}}};
-  StatusBar status{*this, {"StatusBar1", {0, 440, 360, 20}}};
-};
 
 class Win32FrameworkTest : public ::testing::Test {
  protected:
@@ -137,12 +93,18 @@ TEST_F(Win32FrameworkTest, EveryCaptionIsTheTextOfAWindowOfTheStandardClass) {
     const char* text;
   };
   const Case cases[] = {
-      {&form.title, "Static", "Memory info"},     {&form.check, "Button", "Start when Windows starts"},
-      {&form.radio1, "Button", "First"},          {&form.button, "Button", "Optimize"},
-      {&form.edit, "Edit", "0"},                  {&form.combo, "ComboBox", ""},
-      {&form.track, TRACKBAR_CLASSA, ""},         {&form.hotkey, HOTKEY_CLASSA, ""},
-      {&form.list, WC_LISTVIEWA, ""},             {&form.progress, PROGRESS_CLASSA, ""},
-      {&form.updown, UPDOWN_CLASSA, ""},          {&form.status, STATUSCLASSNAMEA, ""},
+      {&form.title, "Static", "Memory info"},
+      {&form.check, "Button", "Start when Windows starts"},
+      {&form.radio1, "Button", "First"},
+      {&form.button, "Button", "Optimize"},
+      {&form.edit, "Edit", "0"},
+      {&form.combo, "ComboBox", ""},
+      {&form.track, TRACKBAR_CLASSA, ""},
+      {&form.hotkey, HOTKEY_CLASSA, ""},
+      {&form.list, WC_LISTVIEWA, ""},
+      {&form.progress, PROGRESS_CLASSA, ""},
+      {&form.updown, UPDOWN_CLASSA, ""},
+      {&form.status, STATUSCLASSNAMEA, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.control->Name());
@@ -639,46 +601,6 @@ TEST_F(Win32FrameworkTest, TheIconComesBackWhenTheShellRestarts) {
   tray.SetIconVisible(false);
   Send(app_window, ::RegisterWindowMessageA("TaskbarCreated"));
   EXPECT_FALSE(icon_exists());
-}
-
-// Keeps the demo on screen for a screenshot: NIMBREL_DEMO_SECONDS=5.
-TEST_F(Win32FrameworkTest, DemoStaysOnScreenWhenAsked) {
-  const char* seconds = std::getenv("NIMBREL_DEMO_SECONDS");
-  if (seconds == nullptr) GTEST_SKIP() << "set NIMBREL_DEMO_SECONDS to look at the demo";
-  DemoForm& form = ShowDemo();
-  form.list.AddItem({"explorer.exe", {"12 MB"}});
-  form.list.AddItem({"nimbrel.exe", {"3 MB"}});
-  form.check.SetChecked(true);
-  form.combo.SetItemIndex(0);
-  form.track.SetPosition(4);
-  form.progress.SetPosition(60);
-  form.status.SetPanelText(0, "Ready");
-  // A sliding window like the progress window, with a glyph button.
-  struct Slider : Form {
-    Slider()
-        : Form({.name = "PWind", .client_width = 290, .client_height = 70, .borderless = true, .stay_on_top = true}) {
-      Bitmap glyph(12, 12, Rgb(200, 0, 0));
-      for (int i = 0; i < 12; ++i) glyph.SetOpaque(i, i, false);
-      abort.SetGlyph(glyph);
-    }
-    Label status{*this, {"Status", {8, 8, 200, 13}, "Optimizing memory..."}};
-    BitBtn abort{*this, {"FAbort", {200, 4, 80, 25}, "Abort"}};
-    ProgressBar bar{*this, {"IProgress", {8, 46, 273, 15}}};
-  };
-  Slider& slider = app_->CreateForm<Slider>();
-  slider.SetPosition(form.Left(), form.Top() + form.Height() + 4);
-  slider.bar.SetPosition(30);
-  slider.Show();
-  // The notification-area icon with its balloon.
-  ImageList icons(&form, "Indicators");
-  Bitmap icon(16, 16, Rgb(0, 160, 0));
-  icon.FillRect(4, 4, 12, 12, Rgb(255, 255, 255));
-  icons.Add(icon);
-  TrayIcon tray(&form, "TrayIcon");
-  tray.SetIconList(&icons);
-  tray.SetHint("Physical memory:  45% used (512 MB free)");
-  tray.ShowBalloonHint("Nimbrel", "Nimbrel was minimized to system tray.", BalloonKind::Info, 10);
-  RunFor(static_cast<UINT>(std::atoi(seconds) * 1000));
 }
 
 }  // namespace

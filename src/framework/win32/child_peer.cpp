@@ -35,8 +35,8 @@ bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
   if (!control_.EffectivelyEnabled()) style |= WS_DISABLED;
   const std::string text = control_.HasCaption() ? control_.Caption() : std::string();
   hwnd_ = ::CreateWindowExA(ex_style, window_class, text.c_str(), style, r.left, r.top, r.right - r.left,
-                            r.bottom - r.top, form_->Window(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_next_id++)),
-                            Instance(), nullptr);
+                            r.bottom - r.top, form_->Window(),
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_next_id++)), Instance(), nullptr);
   if (hwnd_ == nullptr) return false;
   ::SetPropA(hwnd_, kPeerProperty, this);
   default_proc_ = reinterpret_cast<WNDPROC>(

@@ -54,9 +54,12 @@ class LabelPeer final : public ChildPeer {
  private:
   DWORD AlignStyle() const {
     switch (label_.GetAlignment()) {
-      case Alignment::Right: return SS_RIGHT;
-      case Alignment::Center: return SS_CENTER;
-      case Alignment::Left: break;
+      case Alignment::Right:
+        return SS_RIGHT;
+      case Alignment::Center:
+        return SS_CENTER;
+      case Alignment::Left:
+        break;
     }
     return SS_LEFTNOWORDWRAP;
   }
@@ -210,14 +213,19 @@ class TrackBarPeer final : public ChildPeer {
   }
   void Sync(Aspect aspect) override {
     switch (aspect) {
-      case Aspect::Range: SyncAll(); break;
-      case Aspect::Value: SyncValue(); break;
+      case Aspect::Range:
+        SyncAll();
+        break;
+      case Aspect::Value:
+        SyncValue();
+        break;
       case Aspect::Look: {
         LONG_PTR style = ::GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(TBS_VERT);
         ::SetWindowLongPtrA(hwnd_, GWL_STYLE, style | OrientationStyle());
         break;
       }
-      default: break;
+      default:
+        break;
     }
     ChildPeer::Sync(aspect);
   }
@@ -234,7 +242,9 @@ class TrackBarPeer final : public ChildPeer {
   }
 
  private:
-  DWORD OrientationStyle() const { return bar_.GetOrientation() == Orientation::Vertical ? TBS_VERT : TBS_HORZ; }
+  DWORD OrientationStyle() const {
+    return bar_.GetOrientation() == Orientation::Vertical ? TBS_VERT : TBS_HORZ;
+  }
   void SyncValue() {
     Quietly([&] { ::SendMessageA(hwnd_, TBM_SETPOS, TRUE, bar_.Position()); });
   }
@@ -380,7 +390,8 @@ class UpDownPeer final : public ChildPeer {
 
  protected:
   void SyncAll() override {
-    Quietly([&] { ::SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(updown_.Min()), updown_.Max()); });
+    Quietly(
+        [&] { ::SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(updown_.Min()), updown_.Max()); });
     SyncValue();
   }
 
@@ -444,7 +455,8 @@ class ListViewPeer final : public ChildPeer {
         if (Syncing() || (change.uChanged & LVIF_STATE) == 0 ||
             ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
           return 0;
-        const int selected = static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        const int selected =
+            static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
         if (selected != list_.Selected()) list_.UserSelect(selected);
         return 0;
       }
@@ -520,7 +532,8 @@ class ListViewPeer final : public ChildPeer {
     const auto same = [](const ListColumn& a, const ListColumn& b) {
       return a.caption == b.caption && a.width == b.width && a.alignment == b.alignment;
     };
-    if (std::equal(columns.begin(), columns.end(), shown_column_list_.begin(), shown_column_list_.end(), same))
+    if (std::equal(columns.begin(), columns.end(), shown_column_list_.begin(), shown_column_list_.end(),
+                   same))
       return;
     shown_column_list_ = columns;
     while (shown_columns_ > static_cast<int>(columns.size())) {
@@ -586,7 +599,8 @@ class ListViewPeer final : public ChildPeer {
     // rather than rewrite every row after it.
     if (count == static_cast<int>(rows_.size()) + 1) {
       int at = 0;
-      while (at < static_cast<int>(rows_.size()) && Shows(rows_[static_cast<size_t>(at)], list_.Item(at), columns))
+      while (at < static_cast<int>(rows_.size()) &&
+             Shows(rows_[static_cast<size_t>(at)], list_.Item(at), columns))
         ++at;
       bool rest_shifted = true;
       for (int i = at; i < static_cast<int>(rows_.size()) && rest_shifted; ++i)
@@ -627,7 +641,8 @@ class ListViewPeer final : public ChildPeer {
   }
   void SyncSelection() {
     Quietly([&] {
-      const int shown = static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+      const int shown =
+          static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       const int wanted = list_.Selected();
       if (shown == wanted) return;
       LVITEMA state{};
@@ -638,7 +653,8 @@ class ListViewPeer final : public ChildPeer {
       }
       if (wanted >= 0) {
         state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        ::SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(wanted), reinterpret_cast<LPARAM>(&state));
+        ::SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(wanted),
+                       reinterpret_cast<LPARAM>(&state));
         ::SendMessageA(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(wanted), FALSE);
       }
     });
@@ -686,7 +702,9 @@ class StatusBarPeer final : public ChildPeer {
 
 class ProgressPeer final : public ChildPeer {
  public:
-  ProgressPeer(ProgressBar& bar, FormPeer& form) : ChildPeer(bar, form), bar_(bar) { Create(PROGRESS_CLASSA, 0); }
+  ProgressPeer(ProgressBar& bar, FormPeer& form) : ChildPeer(bar, form), bar_(bar) {
+    Create(PROGRESS_CLASSA, 0);
+  }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Range || aspect == Aspect::Value) SyncAll();
     ChildPeer::Sync(aspect);
@@ -710,30 +728,43 @@ std::unique_ptr<ControlPeer> CreateControlPeer(Control& control) {
   if (form_peer == nullptr || form_peer->Window() == nullptr) return nullptr;
   FormPeer& f = *form_peer;
   switch (control.Kind()) {
-    case ControlKind::Label: return std::make_unique<LabelPeer>(static_cast<Label&>(control), f);
+    case ControlKind::Label:
+      return std::make_unique<LabelPeer>(static_cast<Label&>(control), f);
     case ControlKind::Button:
     case ControlKind::BitBtn:
-    case ControlKind::SpeedButton: return std::make_unique<ButtonPeer>(static_cast<Button&>(control), f);
+    case ControlKind::SpeedButton:
+      return std::make_unique<ButtonPeer>(static_cast<Button&>(control), f);
     case ControlKind::CheckBox:
       return std::make_unique<CheckPeer<CheckBox>>(static_cast<CheckBox&>(control), f, BS_CHECKBOX);
     case ControlKind::RadioButton:
       return std::make_unique<CheckPeer<RadioButton>>(static_cast<RadioButton&>(control), f, BS_RADIOBUTTON);
-    case ControlKind::GroupBox: return std::make_unique<GroupBoxPeer>(static_cast<GroupBox&>(control), f);
-    case ControlKind::TrackBar: return std::make_unique<TrackBarPeer>(static_cast<TrackBar&>(control), f);
-    case ControlKind::ComboBox: return std::make_unique<ComboPeer>(static_cast<ComboBox&>(control), f);
-    case ControlKind::Edit: return std::make_unique<EditPeer>(static_cast<Edit&>(control), f);
-    case ControlKind::UpDown: return std::make_unique<UpDownPeer>(static_cast<UpDown&>(control), f);
-    case ControlKind::HotKeyEdit: return std::make_unique<HotKeyPeer>(static_cast<HotKeyEdit&>(control), f);
-    case ControlKind::ListView: return std::make_unique<ListViewPeer>(static_cast<ListView&>(control), f);
-    case ControlKind::StatusBar: return std::make_unique<StatusBarPeer>(static_cast<StatusBar&>(control), f);
-    case ControlKind::ProgressBar: return std::make_unique<ProgressPeer>(static_cast<ProgressBar&>(control), f);
+    case ControlKind::GroupBox:
+      return std::make_unique<GroupBoxPeer>(static_cast<GroupBox&>(control), f);
+    case ControlKind::TrackBar:
+      return std::make_unique<TrackBarPeer>(static_cast<TrackBar&>(control), f);
+    case ControlKind::ComboBox:
+      return std::make_unique<ComboPeer>(static_cast<ComboBox&>(control), f);
+    case ControlKind::Edit:
+      return std::make_unique<EditPeer>(static_cast<Edit&>(control), f);
+    case ControlKind::UpDown:
+      return std::make_unique<UpDownPeer>(static_cast<UpDown&>(control), f);
+    case ControlKind::HotKeyEdit:
+      return std::make_unique<HotKeyPeer>(static_cast<HotKeyEdit&>(control), f);
+    case ControlKind::ListView:
+      return std::make_unique<ListViewPeer>(static_cast<ListView&>(control), f);
+    case ControlKind::StatusBar:
+      return std::make_unique<StatusBarPeer>(static_cast<StatusBar&>(control), f);
+    case ControlKind::ProgressBar:
+      return std::make_unique<ProgressPeer>(static_cast<ProgressBar&>(control), f);
     case ControlKind::Image:
     case ControlKind::Shape:
     case ControlKind::Gauge:
     case ControlKind::Notebook:
     case ControlKind::NotebookPage:
-    case ControlKind::Panel: return std::make_unique<PaintedPeer>(control, f);
-    case ControlKind::Form: break;
+    case ControlKind::Panel:
+      return std::make_unique<PaintedPeer>(control, f);
+    case ControlKind::Form:
+      break;
   }
   return nullptr;
 }

@@ -14,7 +14,8 @@ namespace {
 uint32_t Pack(Color c) { return (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b}; }
 
 RECT Intersect(const RECT& a, const RECT& b) {
-  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
   if (r.bottom < r.top) r.bottom = r.top;
   return r;
@@ -23,7 +24,8 @@ RECT Intersect(const RECT& a, const RECT& b) {
 void Fill(uint32_t* bits, int width, const RECT& area, const RECT& clip, Color color) {
   const RECT r = Intersect(area, clip);
   const uint32_t value = Pack(color);
-  for (LONG y = r.top; y < r.bottom; ++y) std::fill(bits + y * width + r.left, bits + y * width + r.right, value);
+  for (LONG y = r.top; y < r.bottom; ++y)
+    std::fill(bits + y * width + r.left, bits + y * width + r.right, value);
 }
 
 void PaintTree(const Control& control, uint32_t* bits, int width, int height, const RECT& clip) {
@@ -64,7 +66,8 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
         const int py = static_cast<int>(y - o.y);
         for (LONG x = area.left; x < right; ++x) {
           const int px = static_cast<int>(x - o.x);
-          if (picture.Opaque(px, py)) bits[y * width + x] = pixels[static_cast<size_t>(py * picture.Width() + px)];
+          if (picture.Opaque(px, py))
+            bits[y * width + x] = pixels[static_cast<size_t>(py * picture.Width() + px)];
         }
       }
       break;
@@ -74,7 +77,8 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
       const RECT full = FormRect(control);
       Fill(bits, width, full, clip, shape.PenColor());
       const RECT inner{full.left + 1, full.top + 1, full.right - 1, full.bottom - 1};
-      if (inner.right > inner.left && inner.bottom > inner.top) Fill(bits, width, inner, clip, shape.BrushColor());
+      if (inner.right > inner.left && inner.bottom > inner.top)
+        Fill(bits, width, inner, clip, shape.BrushColor());
       break;
     }
     case ControlKind::Gauge: {
@@ -268,7 +272,8 @@ void FormPeer::EnsureComposed() {
   if (!back_.Resize(std::max(width, 1), std::max(height, 1))) return;
   const RECT all{0, 0, back_.Width(), back_.Height()};
   Fill(back_.Bits(), back_.Width(), all, all, form_.GetColor());
-  for (const Control* child : form_.Children()) PaintTree(*child, back_.Bits(), back_.Width(), back_.Height(), all);
+  for (const Control* child : form_.Children())
+    PaintTree(*child, back_.Bits(), back_.Width(), back_.Height(), all);
   dirty_ = false;
 }
 
@@ -354,9 +359,9 @@ bool FormPeer::MoveFocus(bool backwards) {
 void FormPeer::SetHint(HWND child, const std::string& hint) {
   if (tooltip_ == nullptr) {
     if (hint.empty()) return;
-    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr,
-                                 Instance(), nullptr);
+    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+                                 WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
     if (tooltip_ == nullptr) return;
   }
   TOOLINFOA tool{};

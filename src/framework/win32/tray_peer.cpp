@@ -127,7 +127,8 @@ class TrayPeer final : public ControlPeer {
 
 UINT FreeIconId() {
   UINT id = 1;
-  while (std::any_of(g_tray_peers.begin(), g_tray_peers.end(), [&](TrayPeer* p) { return p->Id() == id; })) ++id;
+  while (std::any_of(g_tray_peers.begin(), g_tray_peers.end(), [&](TrayPeer* p) { return p->Id() == id; }))
+    ++id;
   return id;
 }
 
@@ -176,14 +177,15 @@ void TrackPopup(PopupMenu& menu, int x, int y) {
       ::AppendMenuA(handle.Get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    ::AppendMenuA(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id, item.Caption().c_str());
+    ::AppendMenuA(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id,
+                  item.Caption().c_str());
     if (item.Default()) ::SetMenuDefaultItem(handle.Get(), id, FALSE);
   }
   // A menu of a form's control belongs to that form; the tray's to the hidden window.
   HWND owner = ::GetActiveWindow();
   if (owner == nullptr) owner = AppWindow();
-  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(handle.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN,
-                                                         x, y, 0, owner, nullptr));
+  const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
+      handle.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, 0, owner, nullptr));
   // So the menu closes properly the next time (the shell's known requirement).
   ::PostMessageA(owner, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= items.size()) items[chosen - 1]->UserClick();

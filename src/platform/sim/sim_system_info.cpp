@@ -354,4 +354,3 @@ void SimClock::ClearSleeps() {
 }
 
 }  // namespace nimbrel::platform
-

@@ -10,6 +10,8 @@
 //   @Form.Name   the descendant whose "NimbrelName" property names this component
 //   Class#N      the N-th (from 0) descendant of that window class, in Z order
 //   text         the first descendant whose window text is exactly this
+// "wait-until" repeats any other command inside this one process until its answer shows what
+// the caller waits for, so a test that polls starts one Wine process, not one per look.
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -69,13 +71,47 @@ std::string Escaped(const std::wstring& w) {
   std::string out;
   for (char c : Utf8(w)) {
     switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\\': out += "\\\\"; break;
-      default: out += c;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
     }
   }
+  return out;
+}
+
+// wait-until runs a command again and again in this process and looks at its answer: while
+// it does, answer lines go to g_capture instead of stdout.
+std::string* g_capture = nullptr;
+
+void Emit(const std::string& line) {
+  if (g_capture) {
+    *g_capture += line;
+    *g_capture += '\n';
+    return;
+  }
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // the caller reads lines while we still run
+}
+
+std::string Formatted(const char* fmt, va_list args) {
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(out.data(), out.size() + 1, fmt, args);
   return out;
 }
 
@@ -83,33 +119,29 @@ void Line(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void Line(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::vfprintf(stdout, fmt, args);
+  Emit(Formatted(fmt, args));
   va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // the caller reads lines while we still run
 }
 
 int Fail(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 int Fail(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  std::fputs("error\t", stdout);
-  std::vfprintf(stdout, fmt, args);
+  Emit("error\t" + Formatted(fmt, args));
   va_end(args);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
   return kNotFound;
 }
 
 std::wstring WindowText(HWND hwnd) {
   // WM_GETTEXT is marshalled across processes; GetWindowText is not for other processes' controls.
   LRESULT len = 0;
-  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, reinterpret_cast<PDWORD_PTR>(&len)))
+  if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000,
+                           reinterpret_cast<PDWORD_PTR>(&len)))
     return {};
   std::wstring text(static_cast<size_t>(len) + 1, L'\0');
   DWORD_PTR got = 0;
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG, 2000,
-                      &got);
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
+                      2000, &got);
   text.resize(got);
   return text;
 }
@@ -240,22 +272,25 @@ bool IsClass(HWND hwnd, const wchar_t* cls) { return _wcsicmp(ClassName(hwnd).c_
 std::string StateOf(HWND hwnd) {
   char buf[64] = "-";
   DWORD_PTR r = 0;
-  auto ask = [&](UINT msg) {
-    return SendMessageTimeoutW(hwnd, msg, 0, 0, SMTO_ABORTIFHUNG, 2000, &r) != 0;
-  };
+  auto ask = [&](UINT msg) { return SendMessageTimeoutW(hwnd, msg, 0, 0, SMTO_ABORTIFHUNG, 2000, &r) != 0; };
   if (IsClass(hwnd, WC_BUTTONW)) {
     LONG type = GetWindowLongW(hwnd, GWL_STYLE) & BS_TYPEMASK;
     bool checkable = type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
                      type == BS_AUTORADIOBUTTON || type == BS_3STATE || type == BS_AUTO3STATE;
-    if (checkable && ask(BM_GETCHECK)) std::snprintf(buf, sizeof buf, "check=%lu", static_cast<unsigned long>(r));
+    if (checkable && ask(BM_GETCHECK))
+      std::snprintf(buf, sizeof buf, "check=%lu", static_cast<unsigned long>(r));
   } else if (IsClass(hwnd, WC_COMBOBOXW)) {
-    if (ask(CB_GETCURSEL)) std::snprintf(buf, sizeof buf, "sel=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+    if (ask(CB_GETCURSEL))
+      std::snprintf(buf, sizeof buf, "sel=%ld", static_cast<long>(static_cast<LRESULT>(r)));
   } else if (IsClass(hwnd, TRACKBAR_CLASSW)) {
-    if (ask(TBM_GETPOS)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+    if (ask(TBM_GETPOS))
+      std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
   } else if (IsClass(hwnd, PROGRESS_CLASSW)) {
-    if (ask(PBM_GETPOS)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+    if (ask(PBM_GETPOS))
+      std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
   } else if (IsClass(hwnd, UPDOWN_CLASSW)) {
-    if (ask(UDM_GETPOS32)) std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
+    if (ask(UDM_GETPOS32))
+      std::snprintf(buf, sizeof buf, "pos=%ld", static_cast<long>(static_cast<LRESULT>(r)));
   } else if (IsClass(hwnd, WC_LISTVIEWW)) {
     if (ask(LVM_GETITEMCOUNT)) std::snprintf(buf, sizeof buf, "rows=%lu", static_cast<unsigned long>(r));
   } else if (IsClass(hwnd, HOTKEY_CLASSW)) {
@@ -359,9 +394,30 @@ int CmdTexts(const Args& a) {
     RECT r = ClientRectIn(top, c);
     std::wstring name = NimbrelName(c);
     Line("child\t%s\t%d\t%d\t%d\t%ld,%ld,%ld,%ld\t%s\t%s\t%s", Escaped(ClassName(c)).c_str(), GetDlgCtrlID(c),
-         IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0, r.left, r.top, r.right, r.bottom, StateOf(c).c_str(),
-         Escaped(WindowText(c)).c_str(), name.empty() ? "-" : Escaped(name).c_str());
+         IsWindowVisible(c) ? 1 : 0, IsWindowEnabled(c) ? 1 : 0, r.left, r.top, r.right, r.bottom,
+         StateOf(c).c_str(), Escaped(WindowText(c)).c_str(), name.empty() ? "-" : Escaped(name).c_str());
   }
+  return kOk;
+}
+
+// control <title> <child>: one control, a field per line, so that wait-until can match one
+// of them whole ("text\t0", "visible\t1", "state\tcheck=1").
+int CmdControl(const Args& a) {
+  if (a.size() != 2) return kUsage;
+  HWND top, child;
+  if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
+  RECT r = ClientRectIn(top, child);
+  std::wstring name = NimbrelName(child);
+  Line("hwnd\t%s", HwndText(child).c_str());
+  Line("class\t%s", Escaped(ClassName(child)).c_str());
+  Line("id\t%d", GetDlgCtrlID(child));
+  Line("name\t%s", name.empty() ? "-" : Escaped(name).c_str());
+  Line("rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
+  Line("centre\t%ld\t%ld", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  Line("visible\t%d", IsWindowVisible(child) ? 1 : 0);
+  Line("enabled\t%d", IsWindowEnabled(child) ? 1 : 0);
+  Line("state\t%s", StateOf(child).c_str());
+  Line("text\t%s", Escaped(WindowText(child)).c_str());
   return kOk;
 }
 
@@ -389,7 +445,9 @@ int CmdClick(const Args& a) {
 // Mouse input that carries its own screen point: a click must land where it was aimed even
 // when a late motion event of an earlier move is still on its way.
 INPUT MouseAt(POINT p, DWORD flags) {
-  auto normal = [](LONG v, int size) { return static_cast<LONG>((static_cast<LONGLONG>(v) * 65536 + size - 1) / size); };
+  auto normal = [](LONG v, int size) {
+    return static_cast<LONG>((static_cast<LONGLONG>(v) * 65536 + size - 1) / size);
+  };
   INPUT in = {};
   in.type = INPUT_MOUSE;
   in.mi.dx = normal(p.x, GetSystemMetrics(SM_CXSCREEN));
@@ -469,7 +527,8 @@ int CmdSetCheck(const Args& a) {
   unsigned long want = 0;
   if (!ParseUnsigned(a[2].c_str(), want)) return kUsage;
   DWORD_PTR now = 0;
-  for (int i = 0; i < 3 && SendWait(child, BM_GETCHECK, 0, 0, &now) && now != want; ++i) SendWait(child, BM_CLICK, 0, 0);
+  for (int i = 0; i < 3 && SendWait(child, BM_GETCHECK, 0, 0, &now) && now != want; ++i)
+    SendWait(child, BM_CLICK, 0, 0);
   SendWait(child, BM_GETCHECK, 0, 0, &now);
   Line("check\t%lu", static_cast<unsigned long>(now));
   return now == want ? kOk : Fail("check state stays %lu", static_cast<unsigned long>(now));
@@ -498,8 +557,8 @@ int CmdComboItems(const Args& a) {
   SendWait(child, CB_GETCURSEL, 0, 0, &sel);
   auto items = ComboItems(child);
   for (size_t i = 0; i < items.size(); ++i)
-    Line("item\t%u\t%d\t%s", static_cast<unsigned>(i), static_cast<LRESULT>(sel) == static_cast<LRESULT>(i) ? 1 : 0,
-         Escaped(items[i]).c_str());
+    Line("item\t%u\t%d\t%s", static_cast<unsigned>(i),
+         static_cast<LRESULT>(sel) == static_cast<LRESULT>(i) ? 1 : 0, Escaped(items[i]).c_str());
   return kOk;
 }
 
@@ -525,7 +584,8 @@ int CmdSelectCombo(const Args& a) {
   HWND parent = GetParent(child);
   WPARAM w = MAKEWPARAM(GetDlgCtrlID(child), CBN_SELCHANGE);
   SendWait(parent, WM_COMMAND, w, reinterpret_cast<LPARAM>(child));
-  SendWait(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), CBN_SELENDOK), reinterpret_cast<LPARAM>(child));
+  SendWait(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(child), CBN_SELENDOK),
+           reinterpret_cast<LPARAM>(child));
   Line("selected\t%ld", index);
   return kOk;
 }
@@ -535,10 +595,12 @@ int CmdListItems(const Args& a) {
   if (a.size() != 2) return kUsage;
   HWND top, list;
   if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
-  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  Handle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
   if (!process) return Fail("cannot open the list's process");
   constexpr size_t kText = 512;
-  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(LVITEMW) + kText * sizeof(wchar_t), MEM_COMMIT, PAGE_READWRITE);
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(LVITEMW) + kText * sizeof(wchar_t), MEM_COMMIT,
+                                PAGE_READWRITE);
   if (!remote) return Fail("cannot allocate in the list's process");
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 1;
@@ -579,7 +641,8 @@ int CmdListItemRect(const Args& a) {
   HWND top, list;
   if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
   const int row = _wtoi(a[2].c_str());
-  Handle process(OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  Handle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
   if (!process) return Fail("cannot open the list's process");
   void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
   if (!remote) return Fail("cannot allocate in the list's process");
@@ -602,10 +665,11 @@ struct KeyName {
   WORD vk;
 };
 constexpr KeyName kKeys[] = {
-    {L"enter", VK_RETURN}, {L"tab", VK_TAB},     {L"esc", VK_ESCAPE}, {L"space", VK_SPACE}, {L"back", VK_BACK},
-    {L"delete", VK_DELETE}, {L"up", VK_UP},      {L"down", VK_DOWN},  {L"left", VK_LEFT},   {L"right", VK_RIGHT},
-    {L"home", VK_HOME},    {L"end", VK_END},     {L"f1", VK_F1},      {L"f4", VK_F4},       {L"f5", VK_F5},
-    {L"ctrl", VK_CONTROL}, {L"alt", VK_MENU},    {L"shift", VK_SHIFT}, {L"win", VK_LWIN},
+    {L"enter", VK_RETURN}, {L"tab", VK_TAB},       {L"esc", VK_ESCAPE}, {L"space", VK_SPACE},
+    {L"back", VK_BACK},    {L"delete", VK_DELETE}, {L"up", VK_UP},      {L"down", VK_DOWN},
+    {L"left", VK_LEFT},    {L"right", VK_RIGHT},   {L"home", VK_HOME},  {L"end", VK_END},
+    {L"f1", VK_F1},        {L"f4", VK_F4},         {L"f5", VK_F5},      {L"ctrl", VK_CONTROL},
+    {L"alt", VK_MENU},     {L"shift", VK_SHIFT},   {L"win", VK_LWIN},
 };
 
 WORD KeyCode(const std::wstring& name) {
@@ -654,7 +718,8 @@ int CmdSendKeys(const Args& a) {
       size_t start = 0;
       for (;;) {
         size_t plus = chord.find(L'+', start);
-        std::wstring part = chord.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
+        std::wstring part =
+            chord.substr(start, plus == std::wstring::npos ? std::wstring::npos : plus - start);
         WORD vk = KeyCode(part);
         if (!vk) return Fail("unknown key %s", Utf8(part).c_str());
         codes.push_back(vk);
@@ -706,7 +771,8 @@ int CmdWaitExit(const Args& a) {
     Line("exited\tunknown");
     return kOk;
   }
-  if (WaitForSingleObject(process.h, timeout) != WAIT_OBJECT_0) return Fail("timeout waiting for %lu to exit", pid);
+  if (WaitForSingleObject(process.h, timeout) != WAIT_OBJECT_0)
+    return Fail("timeout waiting for %lu to exit", pid);
   DWORD code = 0;
   GetExitCodeProcess(process.h, &code);
   Line("exit-code\t%lu", static_cast<unsigned long>(code));
@@ -796,9 +862,9 @@ bool ParseRoot(const std::wstring& name, HKEY& root) {
   struct {
     const wchar_t* name;
     HKEY key;
-  } const roots[] = {{L"HKCU", HKEY_CURRENT_USER}, {L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
+  } const roots[] = {{L"HKCU", HKEY_CURRENT_USER},  {L"HKEY_CURRENT_USER", HKEY_CURRENT_USER},
                      {L"HKLM", HKEY_LOCAL_MACHINE}, {L"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE},
-                     {L"HKCR", HKEY_CLASSES_ROOT}, {L"HKU", HKEY_USERS}};
+                     {L"HKCR", HKEY_CLASSES_ROOT},  {L"HKU", HKEY_USERS}};
   for (const auto& r : roots)
     if (_wcsicmp(r.name, name.c_str()) == 0) {
       root = r.key;
@@ -851,7 +917,8 @@ int CmdRegWrite(const Args& a) {
   HKEY root;
   if (!ParseRoot(a[0], root)) return kUsage;
   RegKey key;
-  if (RegCreateKeyExW(root, a[1].c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key.h, nullptr) != ERROR_SUCCESS)
+  if (RegCreateKeyExW(root, a[1].c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key.h, nullptr) !=
+      ERROR_SUCCESS)
     return Fail("cannot create key %s", Utf8(a[1]).c_str());
   LONG r;
   if (a[3] == L"REG_DWORD") {
@@ -978,11 +1045,12 @@ int CmdTrayNotify(const Args& a) {
 
 int CmdFileSha256(const Args& a) {
   if (a.size() != 1) return kUsage;
-  Handle file(CreateFileW(a[0].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                          nullptr));
+  Handle file(CreateFileW(a[0].c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, 0, nullptr));
   if (!file) return Fail("cannot open %s", Utf8(a[0]).c_str());
   HCRYPTPROV prov = 0;
-  if (!CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT)) return Fail("no crypto");
+  if (!CryptAcquireContextW(&prov, nullptr, nullptr, PROV_RSA_AES, CRYPT_VERIFYCONTEXT))
+    return Fail("no crypto");
   HCRYPTHASH hash = 0;
   CryptCreateHash(prov, CALG_SHA_256, 0, 0, &hash);
   BYTE buf[65536];
@@ -1065,7 +1133,10 @@ int CmdFileExists(const Args& a) {
   if (a.size() != 1) return kUsage;
   DWORD attr = GetFileAttributesW(a[0].c_str());
   bool exists = attr != INVALID_FILE_ATTRIBUTES;
-  Line("file-exists\t%d\t%s", exists ? 1 : 0, !exists ? "-" : (attr & FILE_ATTRIBUTE_DIRECTORY) ? "dir" : "file");
+  Line("file-exists\t%d\t%s", exists ? 1 : 0,
+       !exists                             ? "-"
+       : (attr & FILE_ATTRIBUTE_DIRECTORY) ? "dir"
+                                           : "file");
   return exists ? kOk : kNotFound;
 }
 
@@ -1356,7 +1427,8 @@ int CmdUiLatency(const Args& a) {
     Line("rest-at-ms\t%.0f", rest_at);
     Line("hidden-at-ms\t%.0f", hidden_at);
   }
-  std::sort(samples.begin(), samples.end(), [](const Sample& x, const Sample& y) { return x.reply > y.reply; });
+  std::sort(samples.begin(), samples.end(),
+            [](const Sample& x, const Sample& y) { return x.reply > y.reply; });
   for (size_t i = 0; i < samples.size() && i < 5; ++i)
     Line("slowest\t%.0f\t%.3f\t%s", samples[i].at, samples[i].reply, kPhases[samples[i].phase]);
   return kOk;
@@ -1367,6 +1439,52 @@ int CmdSleep(const Args& a) {
   if (a.size() != 1 || !ParseUnsigned(a[0].c_str(), ms)) return kUsage;
   Sleep(ms);
   return kOk;
+}
+
+int RunCommand(const Args& args);
+
+bool AnyLine(const std::string& out, const std::string& wanted, bool whole) {
+  size_t start = 0;
+  while (start < out.size()) {
+    size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    std::string line = out.substr(start, end - start);
+    if (whole ? line == wanted : line.find(wanted) != std::string::npos) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]: runs the command
+// in this process every 100 ms until one of its answer lines equals (or contains) the text, or,
+// with "absent", until the command fails or no line contains it. One Wine process for the whole
+// wait instead of one per look. Answers with the last run's lines; exit 1 on timeout.
+int CmdWaitUntil(const Args& a) {
+  if (a.size() < 4) return kUsage;
+  unsigned long timeout = 0;
+  if (!ParseUnsigned(a[0].c_str(), timeout)) return kUsage;
+  const std::wstring& mode = a[1];
+  if (mode != L"equals" && mode != L"contains" && mode != L"absent") return kUsage;
+  const std::string wanted = Utf8(a[2]);
+  const Args command(a.begin() + 3, a.end());
+  if (command[0] == L"wait-until") return kUsage;
+  const DWORD start = GetTickCount();
+  for (;;) {
+    std::string out;
+    g_capture = &out;
+    int rc = RunCommand(command);
+    g_capture = nullptr;
+    if (rc == kUsage) return kUsage;
+    bool done = mode == L"absent" ? rc != kOk || !AnyLine(out, wanted, false)
+                                  : rc == kOk && AnyLine(out, wanted, mode == L"equals");
+    if (done || GetTickCount() - start >= timeout) {
+      if (!out.empty() && out.back() == '\n') out.pop_back();
+      if (!out.empty()) Emit(out);
+      if (done) return kOk;
+      return Fail("timeout: %s %s not seen", Utf8(mode).c_str(), wanted.c_str());
+    }
+    Sleep(100);
+  }
 }
 
 struct Command {
@@ -1385,6 +1503,7 @@ constexpr Command kCommands[] = {
     {L"window-info", CmdWindowInfo, "window-info <title>"},
     {L"client-size", CmdClientSize, "client-size <title>"},
     {L"texts", CmdTexts, "texts <title>"},
+    {L"control", CmdControl, "control <title> <child>"},
     {L"click", CmdClick, "click <title> <child>"},
     {L"mouse-click", CmdMouseClick, "mouse-click <title> <x> <y> [right|double]"},
     {L"mouse-move", CmdMouseMove, "mouse-move <title> <x> <y>"},
@@ -1414,14 +1533,27 @@ constexpr Command kCommands[] = {
     {L"watch-window", CmdWatchWindow, "watch-window <title> <timeout-ms>"},
     {L"proc-memory", CmdProcMemory, "proc-memory <pid|exe>"},
     {L"screen", CmdScreen, "screen"},
-    {L"ui-latency", CmdUiLatency, "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
+    {L"ui-latency", CmdUiLatency,
+     "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
     {L"sleep", CmdSleep, "sleep <ms>"},
+    {L"wait-until", CmdWaitUntil,
+     "wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]"},
 };
 
 int Usage() {
   std::fputs("usage: nimbrel_driver [--pid N] <command> ...\n", stderr);
   for (const auto& c : kCommands) std::fprintf(stderr, "  %s\n", c.usage);
   return kUsage;
+}
+
+int RunCommand(const Args& args) {
+  for (const auto& c : kCommands) {
+    if (args[0] != c.name) continue;
+    int rc = c.run(Args(args.begin() + 1, args.end()));
+    if (rc == kUsage) std::fprintf(stderr, "usage: %s\n", c.usage);
+    return rc;
+  }
+  return Usage();
 }
 
 }  // namespace
@@ -1438,11 +1570,5 @@ int main() {
     args.erase(args.begin(), args.begin() + 2);
   }
   if (args.empty()) return Usage();
-  for (const auto& c : kCommands) {
-    if (args[0] != c.name) continue;
-    int rc = c.run(Args(args.begin() + 1, args.end()));
-    if (rc == kUsage) std::fprintf(stderr, "usage: %s\n", c.usage);
-    return rc;
-  }
-  return Usage();
+  return RunCommand(args);
 }
