@@ -80,19 +80,16 @@ TForm1::TForm1()
   ImageList2.Add(NoIconPicture());
   Openfilelocation1.SetDefault(true);
 
-  auto bind = [this](auto handler) {
-    return [this, handler](fw::Component& sender) { (this->*handler)(sender); };
-  };
-  OnShow = bind(&TForm1::FormShow);
-  Timer1.OnTimer = bind(&TForm1::Timer1Timer);
-  BitBtn1.OnClick = bind(&TForm1::BitBtn1Click);
-  BitBtn2.OnClick = bind(&TForm1::BitBtn2Click);
-  BitBtn3.OnClick = bind(&TForm1::BitBtn3Click);
-  erminateprocess1.OnClick = bind(&TForm1::erminateprocess1Click);
-  Refresh2.OnClick = bind(&TForm1::Refresh2Click);
-  Openfilelocation1.OnClick = bind(&TForm1::Openfilelocation1Click);
-  Fileproperties2.OnClick = bind(&TForm1::Fileproperties2Click);
-  Searchforfileontheinternet1.OnClick = bind(&TForm1::Searchforfileontheinternet1Click);
+  OnShow = fw::Bind(this, &TForm1::FormShow);
+  Timer1.OnTimer = fw::Bind(this, &TForm1::Timer1Timer);
+  BitBtn1.OnClick = fw::Bind(this, &TForm1::BitBtn1Click);
+  BitBtn2.OnClick = fw::Bind(this, &TForm1::BitBtn2Click);
+  BitBtn3.OnClick = fw::Bind(this, &TForm1::BitBtn3Click);
+  erminateprocess1.OnClick = fw::Bind(this, &TForm1::erminateprocess1Click);
+  Refresh2.OnClick = fw::Bind(this, &TForm1::Refresh2Click);
+  Openfilelocation1.OnClick = fw::Bind(this, &TForm1::Openfilelocation1Click);
+  Fileproperties2.OnClick = fw::Bind(this, &TForm1::Fileproperties2Click);
+  Searchforfileontheinternet1.OnClick = fw::Bind(this, &TForm1::Searchforfileontheinternet1Click);
   ListView1.OnSelectItem = [this](fw::Component& sender, int item, bool selected) {
     ListView1SelectItem(sender, item, selected);
   };
