@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/platform.h"
+
 namespace nimbrel::fw {
 
 const std::string& ListItem::ColumnText(int column) const {
@@ -130,6 +132,13 @@ void ListView::UserSelect(int index) {
 void ListView::UserColumnClick(int column) {
   if (!EffectivelyEnabled() || column < 0 || column >= static_cast<int>(columns_.size())) return;
   if (OnColumnClick) OnColumnClick(*this, column);
+}
+
+void ListView::SortByCaptionInLocaleOrder() {
+  OnCompare = [](Component&, const ListItem& a, const ListItem& b, int& compare) {
+    compare = platform::Current().locale.CompareText(a.caption, b.caption, false);
+  };
+  SetSortType(SortType::Text);
 }
 
 void ListView::SetSortType(SortType type) {

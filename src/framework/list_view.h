@@ -69,6 +69,9 @@ class ListView : public Control {
 
   SortType GetSortType() const { return sort_type_; }
   void SetSortType(SortType type);  // Text sorts now
+  // Rows go to their place by caption as they are added, in the user's locale order with
+  // letter case (the order the manager windows keep): sets OnCompare and sorts as Text.
+  void SortByCaptionInLocaleOrder();
   // Sorts the rows (stable); the selected row stays selected.
   void CustomSort(const std::function<int(const ListItem&, const ListItem&)>& compare);
 

@@ -70,11 +70,7 @@ TForm1::TForm1()
   ListView1.AddColumn({"Memory", 70, fw::Alignment::Right});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&ProcessPopup);
-  // Rows go to their place by caption as they are added: with letter case, locale order.
-  ListView1.OnCompare = [](fw::Component&, const fw::ListItem& a, const fw::ListItem& b, int& result) {
-    result = platform::Current().locale.CompareText(a.caption, b.caption, false);
-  };
-  ListView1.SetSortType(fw::SortType::Text);
+  ListView1.SortByCaptionInLocaleOrder();
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(500);
   ImageList2.Add(NoIconPicture());

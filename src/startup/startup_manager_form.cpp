@@ -69,11 +69,7 @@ TForm2::TForm2()
   ListView1.AddColumn({"Parameters", 100, fw::Alignment::Left});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&StartupPopup);
-  // Rows go to their place by name as they arrive, in the user's locale order with case.
-  ListView1.OnCompare = [](fw::Component&, const fw::ListItem& a, const fw::ListItem& b, int& compare) {
-    compare = platform::Current().locale.CompareText(a.caption, b.caption, false);
-  };
-  ListView1.SetSortType(fw::SortType::Text);
+  ListView1.SortByCaptionInLocaleOrder();
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(100);
   ImageList2.Add(DefaultEntryIcon());
