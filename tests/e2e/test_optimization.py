@@ -388,11 +388,13 @@ def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watc
         app.click(MAIN, "MainForm.CStart")  # 10 blocks: over at once
         done = progress.until(lambda f: f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED, 60)
         assert done, f"no completion: {progress.lines[-5:]}"
-        clicked = app.click(MAIN, "MainForm._VStart")
+        app.click(MAIN, "MainForm._VStart")
         hidden = progress.until(lambda f: f[0] == "hidden", 60)
         assert hidden, f"the progress window stays: {progress.lines[-5:]}"
-        after_click = [f for f in progress.lines if f[0] == "text" and f[2] == "PWind.State" and int(f[1]) >= clicked]
-        texts = [f[3] for f in after_click]
+        # Every status line after the first run's completion belongs to the second request. (A
+        # line's tick is taken when the watcher's pass begins, so it may precede the click.)
+        after_done = progress.lines[progress.lines.index(done) + 1:]
+        texts = [f[3] for f in after_done if f[0] == "text" and f[2] == "PWind.State"]
         if IN_PROGRESS not in texts and int(hidden[1]) - int(done[1]) < 1500:
             # Too late under load: the window had gone, and the click began an ordinary run.
             assert eventually(lambda: not app.rect(PROGRESS)[1] and all(app.start_controls_enabled().values()),
