@@ -249,7 +249,8 @@ TMainForm::TMainForm()
   Label16.SetCursor(fw::Cursor::HandPoint);
   Image7.SetCursor(fw::Cursor::HandPoint);
 
-  for (const fw::Bitmap& image : monitor::MakeIndicatorImages()) Indicators.Add(image);
+  // The notification area's icons at the display's scale.
+  for (const fw::Bitmap& image : monitor::MakeIndicatorImages(fw::CurrentScale())) Indicators.Add(image);
   Show1.SetDefault(true);
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
@@ -271,15 +272,17 @@ TMainForm::TMainForm()
 TMainForm::~TMainForm() = default;
 
 void TMainForm::PaintSkin() {
-  iBackground.SetPicture(skin::Background());
-  iSelected.SetPicture(skin::SelectionBar());
-  iSelector.SetPicture(skin::HoverBar());
+  // Pictures are drawn at the display's scale, so they stay sharp on a scaled display.
+  const fw::DisplayScale scale = fw::CurrentScale();
+  iBackground.SetPicture(skin::Background(scale));
+  iSelected.SetPicture(skin::SelectionBar(scale));
+  iSelector.SetPicture(skin::HoverBar(scale));
   for (fw::Image* sep :
        {&iSeparator1, &iSeparator2, &iSeparator3, &iSeparator4, &Image1, &Image2, &Image3, &Image4, &Image5})
-    sep->SetPicture(skin::Separator());
-  Image7.SetPicture(skin::HelpIcon(Image7.Top()));
-  Image6.SetPicture(skin::ProductPicture());
-  Scope.SetPicture(fw::Bitmap(monitor::kGraphWidth, monitor::kGraphHeight));
+    sep->SetPicture(skin::Separator(scale));
+  Image7.SetPicture(skin::HelpIcon(Image7.Top(), scale));
+  Image6.SetPicture(skin::ProductPicture(scale));
+  Scope.SetPicture(fw::Bitmap(scale.Size(monitor::kGraphWidth), scale.Size(monitor::kGraphHeight)));
 
   // White captions on the dark column, black text on the pages.
   for (fw::Label* l : {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5, &lCPUUsage, &lRAMUsage,

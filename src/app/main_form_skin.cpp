@@ -39,8 +39,14 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
-// Anti-aliased strokes of round-capped polylines, `width` pixels thick.
-void DrawStrokes(Bitmap& bmp, const std::vector<Stroke>& strokes, double width, Color c) {
+// Anti-aliased strokes of round-capped polylines, `width` design pixels thick, drawn at
+// `factor` display pixels to the design pixel.
+void DrawStrokes(Bitmap& bmp, std::vector<Stroke> strokes, double width, Color c, double factor = 1.0) {
+  if (factor != 1.0) {
+    for (Stroke& s : strokes)
+      for (Point& p : s) p = {p.x * factor, p.y * factor};
+    width *= factor;
+  }
   double minx = 1e9, miny = 1e9, maxx = -1e9, maxy = -1e9;
   for (const Stroke& s : strokes)
     for (Point p : s) {
@@ -110,91 +116,110 @@ std::vector<Stroke> ProductNameStrokes(double x, double base) {
 }
 
 // Tiny stylised memory chip: the product mark in the header.
-void DrawMark(Bitmap& bmp, int left, int top) {
+void DrawMark(fw::ScaledCanvas& canvas, int left, int top) {
   const Color body = Rgb(236, 246, 255);
-  bmp.FillRect(left + 4, top, left + 26, top + 30, body);
+  canvas.FillRect(left + 4, top, left + 26, top + 30, body);
   for (int i = 0; i < 5; ++i) {
     const int y = top + 3 + i * 6;
-    bmp.FillRect(left, y, left + 4, y + 3, kAccent);
-    bmp.FillRect(left + 26, y, left + 30, y + 3, kAccent);
+    canvas.FillRect(left, y, left + 4, y + 3, kAccent);
+    canvas.FillRect(left + 26, y, left + 30, y + 3, kAccent);
   }
   // A level bar inside the chip: the memory the program watches.
-  bmp.FillRect(left + 8, top + 4, left + 22, top + 26, Rgb(0, 116, 185));
-  bmp.FillRect(left + 8, top + 14, left + 22, top + 26, kAccent);
+  canvas.FillRect(left + 8, top + 4, left + 22, top + 26, Rgb(0, 116, 185));
+  canvas.FillRect(left + 8, top + 14, left + 22, top + 26, kAccent);
 }
 
 }  // namespace
 
-Color ColumnColor(int y) {
-  return Mix(kColumnTop, kColumnBottom, double(y - kHeaderHeight) / (kWindowHeight - kHeaderHeight - 1));
+Color ColumnColor(int y, const fw::DisplayScale& scale) {
+  const int first = scale.Edge(kHeaderHeight), last = scale.Edge(kWindowHeight) - 1;
+  return Mix(kColumnTop, kColumnBottom, double(y - first) / (last - first));
 }
 
-Bitmap Background() {
-  Bitmap bmp(kWindowWidth, kWindowHeight, kNotebook);
-  bmp.VerticalGradient(0, 0, kWindowWidth, kHeaderHeight, kHeaderTop, kHeaderBottom);
+Bitmap Background(const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kWindowWidth, kWindowHeight, kNotebook);
+  canvas.VerticalGradient(0, 0, kWindowWidth, kHeaderHeight, kHeaderTop, kHeaderBottom);
   // A soft highlight along the top and an accent line under the header.
-  bmp.FillRect(0, 0, kWindowWidth, 1, Rgb(70, 120, 190));
-  bmp.FillRect(0, kHeaderHeight - 2, kWindowWidth, kHeaderHeight, kAccent);
-  for (int y = kHeaderHeight; y < kWindowHeight; ++y)
-    bmp.FillRect(0, y, kColumnWidth + 5, y + 1, ColumnColor(y));
+  canvas.HLine(0, kWindowWidth, 0, Rgb(70, 120, 190));
+  canvas.FillRect(0, kHeaderHeight - 2, kWindowWidth, kHeaderHeight, kAccent);
+  const int column_right = scale.Edge(kColumnWidth + 5);
+  for (int y = scale.Edge(kHeaderHeight); y < bmp.Height(); ++y)
+    bmp.FillRect(0, y, column_right, y + 1, ColumnColor(y, scale));
   // Edge between the column and the notebook.
-  bmp.FillRect(kColumnWidth + 4, kHeaderHeight, kColumnWidth + 5, kWindowHeight, Rgb(14, 18, 28));
+  canvas.VLineBefore(kColumnWidth + 5, kHeaderHeight, kWindowHeight, Rgb(14, 18, 28));
 
-  DrawMark(bmp, 16, 17);
-  const auto name = ProductNameStrokes(60, 42);
-  DrawStrokes(bmp, ProductNameStrokes(61, 43), 3.0, Rgb(10, 30, 70));  // shadow
-  DrawStrokes(bmp, name, 3.0, kWhite);
-  // Subtitle rule under the name.
-  for (int x = 60; x < 200; ++x) Plot(bmp, x, 50, kAccent, 1.0 - (x - 60) / 140.0);
+  DrawMark(canvas, 16, 17);
+  const double f = scale.Factor();
+  DrawStrokes(bmp, ProductNameStrokes(61, 43), 3.0, Rgb(10, 30, 70), f);  // shadow
+  DrawStrokes(bmp, ProductNameStrokes(60, 42), 3.0, kWhite, f);
+  // Subtitle rule under the name, one display pixel high, fading out to the right.
+  const int from = scale.Edge(60), to = scale.Edge(200), row = scale.Edge(50);
+  for (int x = from; x < to; ++x) Plot(bmp, x, row, kAccent, 1.0 - double(x - from) / (to - from));
   return bmp;
 }
 
-Bitmap SelectionBar() {
-  Bitmap bmp(kBarWidth, kBarHeight);
-  bmp.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(52, 124, 206), Rgb(34, 92, 170));
-  bmp.FillRect(0, 0, kBarWidth, 1, Rgb(96, 160, 228));
-  bmp.FillRect(0, kBarHeight - 1, kBarWidth, kBarHeight, Rgb(22, 62, 120));
-  bmp.FillRect(0, 0, 3, kBarHeight, kAccent);
+Bitmap SelectionBar(const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kBarWidth, kBarHeight);
+  canvas.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(52, 124, 206), Rgb(34, 92, 170));
+  canvas.HLine(0, kBarWidth, 0, Rgb(96, 160, 228));
+  canvas.HLineBefore(0, kBarWidth, kBarHeight, Rgb(22, 62, 120));
+  canvas.FillRect(0, 0, 3, kBarHeight, kAccent);
   return bmp;
 }
 
-Bitmap HoverBar() {
-  Bitmap bmp(kBarWidth, kBarHeight);
-  bmp.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(58, 70, 96), Rgb(46, 56, 78));
-  bmp.FillRect(0, 0, 3, kBarHeight, Rgb(80, 130, 180));
+Bitmap HoverBar(const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kBarWidth, kBarHeight);
+  canvas.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(58, 70, 96), Rgb(46, 56, 78));
+  canvas.FillRect(0, 0, 3, kBarHeight, Rgb(80, 130, 180));
   return bmp;
 }
 
-Bitmap Separator() {
-  Bitmap bmp(kBarWidth, kSeparatorHeight);
-  bmp.FillRect(0, 0, kBarWidth, 1, Rgb(14, 18, 28));
-  bmp.FillRect(0, 1, kBarWidth, 2, Rgb(58, 68, 90));
+Bitmap Separator(const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kBarWidth, kSeparatorHeight);
+  // The groove: a dark line, then the lit rest.
+  canvas.FillRect(0, 0, kBarWidth, kSeparatorHeight, Rgb(58, 68, 90));
+  canvas.HLine(0, kBarWidth, 0, Rgb(14, 18, 28));
   return bmp;
 }
 
-Bitmap HelpIcon(int top) {
-  Bitmap bmp(kHelpIconSize, kHelpIconSize);
-  for (int y = 0; y < kHelpIconSize; ++y) bmp.FillRect(0, y, kHelpIconSize, y + 1, ColumnColor(top + y));
+Bitmap HelpIcon(int top, const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kHelpIconSize, kHelpIconSize);
+  const int size = bmp.Width(), first_row = scale.Edge(top);
+  for (int y = 0; y < size; ++y) bmp.FillRect(0, y, size, y + 1, ColumnColor(first_row + y, scale));
+  const double f = scale.Factor();
   const double c = kHelpIconSize / 2.0, r = 10.5;
-  for (int y = 0; y < kHelpIconSize; ++y)
-    for (int x = 0; x < kHelpIconSize; ++x) {
-      const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
-      Plot(bmp, x, y, Mix(kAccent, Rgb(30, 130, 210), (y + 0.5) / kHelpIconSize), r + 0.5 - d);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const double d = std::hypot(scale.Design(x) - c, scale.Design(y) - c);
+      Plot(bmp, x, y, Mix(kAccent, Rgb(30, 130, 210), scale.Design(y) / kHelpIconSize), (r + 0.5 / f - d) * f);
     }
   constexpr double pi = std::numbers::pi;
   std::vector<Stroke> mark{Join(Arc(12, 9, 4, 3.6, pi * 0.95, -pi / 2.2, 18), Stroke{{12, 14.5}}),
                            {{12, 18.2}}};
-  DrawStrokes(bmp, mark, 2.4, kWhite);
+  DrawStrokes(bmp, mark, 2.4, kWhite, f);
   return bmp;
 }
 
-Bitmap ProductPicture() {
-  Bitmap bmp(kPictureWidth, kPictureHeight, kNotebook);
+Bitmap ProductPicture(const fw::DisplayScale& scale) {
+  Bitmap bmp;
+  fw::ScaledCanvas canvas(bmp, scale);
+  canvas.Resize(kPictureWidth, kPictureHeight, kNotebook);
+  const double f = scale.Factor();
   // A rounded card with a memory module and a usage graph.
   const double l = 8, t = 8, r = 142, b = 164, radius = 12;
-  for (int y = 0; y < kPictureHeight; ++y)
-    for (int x = 0; x < kPictureWidth; ++x) {
-      const double px = x + 0.5, py = y + 0.5;
+  for (int y = 0; y < bmp.Height(); ++y)
+    for (int x = 0; x < bmp.Width(); ++x) {
+      const double px = scale.Design(x), py = scale.Design(y);
       const double dx = std::max({l + radius - px, 0.0, px - (r - radius)});
       const double dy = std::max({t + radius - py, 0.0, py - (b - radius)});
       const double d = std::hypot(dx, dy) - radius;
@@ -202,31 +227,32 @@ Bitmap ProductPicture() {
       const double sd = std::hypot(std::max({l + radius - px + 3, 0.0, px - 3 - (r - radius)}),
                                    std::max({t + radius - py + 4, 0.0, py - 4 - (b - radius)})) -
                         radius;
+      // The shadow's soft fall-off is in design pixels; the card's edge one display pixel.
       Plot(bmp, x, y, Rgb(96, 124, 170), std::clamp(0.5 - sd / 4, 0.0, 0.6));
-      Plot(bmp, x, y, Mix(Rgb(252, 254, 255), Rgb(226, 238, 252), (py - t) / (b - t)), 0.5 - d);
+      Plot(bmp, x, y, Mix(Rgb(252, 254, 255), Rgb(226, 238, 252), (py - t) / (b - t)), 0.5 - d * f);
     }
   // Memory module: green board, chips, gold contacts.
-  bmp.FillRect(22, 30, 128, 72, Rgb(20, 120, 80));
-  bmp.FillRect(22, 30, 128, 32, Rgb(40, 150, 100));
+  canvas.FillRect(22, 30, 128, 72, Rgb(20, 120, 80));
+  canvas.FillRect(22, 30, 128, 32, Rgb(40, 150, 100));
   for (int i = 0; i < 4; ++i) {
     const int x = 28 + i * 25;
-    bmp.FillRect(x, 37, x + 19, 59, Rgb(30, 34, 44));
-    bmp.FillRect(x + 1, 38, x + 18, 39, Rgb(70, 76, 90));
+    canvas.FillRect(x, 37, x + 19, 59, Rgb(30, 34, 44));
+    canvas.HLine(x + 1, x + 18, 38, Rgb(70, 76, 90));
   }
-  for (int x = 25; x < 126; x += 4) bmp.FillRect(x, 64, x + 2, 72, Rgb(230, 180, 60));
-  bmp.FillRect(72, 64, 76, 72, Rgb(20, 120, 80));  // key notch
+  for (int x = 25; x < 126; x += 4) canvas.FillRect(x, 64, x + 2, 72, Rgb(230, 180, 60));
+  canvas.FillRect(72, 64, 76, 72, Rgb(20, 120, 80));  // key notch
   // Usage graph below: grid and a rising, then freed, memory line.
-  bmp.FillRect(22, 86, 128, 150, kWhite);
-  for (int y = 86; y < 150; y += 8) bmp.FillRect(22, y, 128, y + 1, Rgb(232, 238, 246));
-  for (int x = 22; x < 128; x += 8) bmp.FillRect(x, 86, x + 1, 150, Rgb(232, 238, 246));
+  canvas.FillRect(22, 86, 128, 150, kWhite);
+  for (int y = 86; y < 150; y += 8) canvas.HLine(22, 128, y, Rgb(232, 238, 246));
+  for (int x = 22; x < 128; x += 8) canvas.VLine(x, 86, 150, Rgb(232, 238, 246));
   Stroke curve;
   for (int x = 24; x <= 126; x += 3) {
     const double u = (x - 24) / 102.0;
     const double level = u < 0.62 ? 0.25 + 0.55 * u / 0.62 : 0.80 - 0.55 * std::min(1.0, (u - 0.62) / 0.12);
     curve.push_back({double(x), 146 - level * 54});
   }
-  DrawStrokes(bmp, {curve}, 2.2, Rgb(89, 193, 255));
-  bmp.FillRect(22, 150, 128, 151, Rgb(200, 210, 224));
+  DrawStrokes(bmp, {curve}, 2.2, Rgb(89, 193, 255), f);
+  canvas.HLine(22, 128, 150, Rgb(200, 210, 224));
   return bmp;
 }
 

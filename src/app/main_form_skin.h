@@ -1,6 +1,7 @@
 #pragma once
 // The main window's skin, drawn in code so the program ships no picture files.
 #include "framework/bitmap.h"
+#include "framework/display_scale.h"
 
 namespace nimbrel::app::skin {
 
@@ -18,21 +19,25 @@ inline constexpr fw::Color kPanelBorder = fw::Rgb(160, 160, 160);
 inline constexpr fw::Color kAccent = fw::Rgb(94, 194, 255);
 inline constexpr fw::Color kLinkNavy = fw::Rgb(0, 0, 128);
 
-// Colour of the page-menu column at a row of the window, so pictures lying on the
-// column can blend into it.
-fw::Color ColumnColor(int y);
+// Every picture is drawn at the display's scale (sizes below in design pixels): areas by
+// their scaled edges, one-pixel lines one display pixel, strokes and curves at full
+// resolution, so nothing is a stretched 96-DPI picture.
+
+// Colour of the page-menu column at a display row of the window, so pictures lying on
+// the column can blend into it.
+fw::Color ColumnColor(int y, const fw::DisplayScale& scale = {});
 
 // 360 x 460: header band with the product mark and name, dark page-menu column.
 // The version is a label over the header, so it stays readable text.
-fw::Bitmap Background();
+fw::Bitmap Background(const fw::DisplayScale& scale = {});
 // 98 x 26 bars: the selected entry, and the entry under the mouse.
-fw::Bitmap SelectionBar();
-fw::Bitmap HoverBar();
+fw::Bitmap SelectionBar(const fw::DisplayScale& scale = {});
+fw::Bitmap HoverBar(const fw::DisplayScale& scale = {});
 // 98 x 2 groove between menu entries.
-fw::Bitmap Separator();
-// 24 x 24 round "?" on the column's shade at `top`.
-fw::Bitmap HelpIcon(int top);
+fw::Bitmap Separator(const fw::DisplayScale& scale = {});
+// 24 x 24 round "?" on the column's shade at design row `top`.
+fw::Bitmap HelpIcon(int top, const fw::DisplayScale& scale = {});
 // 150 x 172 product picture on the notebook's colour.
-fw::Bitmap ProductPicture();
+fw::Bitmap ProductPicture(const fw::DisplayScale& scale = {});
 
 }  // namespace nimbrel::app::skin

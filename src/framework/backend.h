@@ -8,6 +8,8 @@
 #include <string>
 #include <thread>
 
+#include "framework/display_scale.h"
+
 namespace nimbrel::fw {
 
 class Application;
@@ -98,8 +100,11 @@ class Backend {
 
   virtual int ScreenWidth() = 0;
   virtual int ScreenHeight() = 0;
-  // Outer size minus client size of a bordered, captioned form; 0,0 for borderless.
-  virtual Size FrameExtent(bool borderless) = 0;
+  // The size on screen of a form whose client area is `client` design pixels: the client
+  // at the display's scale plus the frame of a bordered, captioned form.
+  virtual Size OuterSize(Size client, bool borderless) = 0;
+  // Design pixels to the display's: the system's DPI over 96. Pictures are drawn at it.
+  virtual DisplayScale Scale() { return {}; }
   // The keyboard layout's name of a key that has no fixed name; empty when unknown.
   virtual std::string KeyName(uint8_t virtual_key) = 0;
   // The standard error box (OK button, error icon) over the active window; returns when closed.

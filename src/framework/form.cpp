@@ -28,15 +28,19 @@ Form::~Form() {
 }
 
 void Form::UpdateOuterSize() {
-  const Size frame = CurrentBackend().FrameExtent(borderless_);
-  Control::SetBounds({Left(), Top(), client_width_ + frame.width, client_height_ + frame.height});
+  const Size outer = CurrentBackend().OuterSize({client_width_, client_height_}, borderless_);
+  Control::SetBounds({Left(), Top(), outer.width, outer.height});
 }
 
 void Form::SetBounds(const Bounds& bounds) {
-  const Size frame = CurrentBackend().FrameExtent(borderless_);
-  client_width_ = bounds.width - frame.width;
-  client_height_ = bounds.height - frame.height;
-  Control::SetBounds(bounds);
+  // The outer size is the screen's; the client keeps design pixels.
+  Backend& backend = CurrentBackend();
+  const Size frame = backend.OuterSize({0, 0}, borderless_);
+  const DisplayScale scale = backend.Scale();
+  client_width_ = scale.FromDevice(bounds.width - frame.width);
+  client_height_ = scale.FromDevice(bounds.height - frame.height);
+  const Size outer = backend.OuterSize({client_width_, client_height_}, borderless_);
+  Control::SetBounds({bounds.left, bounds.top, outer.width, outer.height});
 }
 
 void Form::SetClientSize(int width, int height) {

@@ -1,7 +1,8 @@
 #pragma once
 // A top-level window: a component owned by the Application and the container of its
 // controls. Left/Top are screen coordinates of the outer window; Width/Height its outer
-// size (client size plus the backend's frame).
+// size on screen (the client size at the display's scale plus the backend's frame). The
+// client size and every control inside stay in design pixels.
 #include <cstdint>
 #include <functional>
 #include <string>

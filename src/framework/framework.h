@@ -6,6 +6,7 @@
 #include "framework/buttons.h"
 #include "framework/component.h"
 #include "framework/control.h"
+#include "framework/display_scale.h"
 #include "framework/edits.h"
 #include "framework/events.h"
 #include "framework/form.h"

@@ -75,8 +75,9 @@ void Gauge::SetKind(GaugeKind kind) {
   Changed(Aspect::Look);
 }
 
-int Gauge::FilledLength() const {
-  const int length = kind_ == GaugeKind::Horizontal ? Width() : Height();
+int Gauge::FilledLength() const { return FilledLength(kind_ == GaugeKind::Horizontal ? Width() : Height()); }
+
+int Gauge::FilledLength(int length) const {
   if (max_ <= min_) return 0;
   return static_cast<int>(static_cast<int64_t>(progress_ - min_) * length / (max_ - min_));
 }

@@ -64,6 +64,8 @@ class Gauge : public Control {
   void SetKind(GaugeKind kind);
   // Pixels of the bar along its length (width, or height for a vertical gauge).
   int FilledLength() const;
+  // The same share of a bar `length` pixels long (the gauge's length on the display).
+  int FilledLength(int length) const;
 
  private:
   int min_ = 0, max_ = 100, progress_ = 0;

@@ -88,7 +88,7 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
         size, FormatByteSize(size, false, platform_.locale.DecimalSeparator()), !state_.ClipboardEmpty};
   }
 
-  DrawGraph(scope, histories_);
+  DrawGraph(scope, histories_, fw::CurrentScale());
   result.GraphRedrawn = true;
 
   RememberCpuCounters(counters);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "framework/bitmap.h"
+#include "framework/display_scale.h"
 
 namespace nimbrel::monitor {
 
@@ -33,8 +34,9 @@ int TrayImageIndex(uint32_t memory_load);
 std::string TrayHint(std::string_view physical_memory_text, uint32_t memory_load, uint64_t available_bytes);
 
 // Image k: sunken box (grey top and left edge, white right and bottom edge), dark blue
-// dotted interior with its lowest k rows light blue; transparent outside the box.
-fw::Bitmap MakeIndicatorImage(int level);
-std::array<fw::Bitmap, kIndicatorCount> MakeIndicatorImages();
+// dotted interior with its lowest k rows light blue; transparent outside the box. Drawn
+// at `scale` (16 design pixels square), its rims and dots one display pixel.
+fw::Bitmap MakeIndicatorImage(int level, const fw::DisplayScale& scale = {});
+std::array<fw::Bitmap, kIndicatorCount> MakeIndicatorImages(const fw::DisplayScale& scale = {});
 
 }  // namespace nimbrel::monitor

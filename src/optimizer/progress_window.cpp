@@ -38,14 +38,15 @@ TPWind::TPWind(TOWind& report)
       Timer1(this, "Timer1", kCloseDelayMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false),
       report_(report) {
-  DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height);
+  DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height,
+                         fw::CurrentScale());
   Image1.Invalidate();
   for (fw::Label* label : {&Label1, &State}) {
     label->SetFont(kWhiteBold);
     label->SetTransparent(true);
   }
   fw::Bitmap glyph;
-  DrawAbortGlyph(glyph);
+  DrawAbortGlyph(glyph, fw::CurrentScale());
   FAbort.SetGlyph(std::move(glyph));
   FAbort.SetHint("Abort optimization");
   IProgress.SetRange(0, kBarMax);

@@ -66,7 +66,8 @@ TOWind::TOWind()
       Button1(*this, kButton1),
       Timer1(this, "Timer1", kAutoCloseMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false) {
-  DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height);
+  DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height,
+                         fw::CurrentScale());
   Image1.Invalidate();
   Label1.SetFont(fw::Font{.bold = true, .color = fw::Rgb(255, 255, 255)});
   Shape1.SetBrushColor(kPanel);
@@ -82,7 +83,7 @@ TOWind::TOWind()
                            &Label10, &tBef, &Label11, &tAft, &Label16, &tOpt})
     label->SetTransparent(true);
   fw::Bitmap glyph;
-  DrawAbortGlyph(glyph);
+  DrawAbortGlyph(glyph, fw::CurrentScale());
   FAbort.SetGlyph(std::move(glyph));
   FAbort.SetHint("Abort optimization");
 

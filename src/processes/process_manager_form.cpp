@@ -25,14 +25,18 @@ constexpr fw::Layout kBitBtn1{"BitBtn1", {488, 320, 107, 25}, "Close"};
 constexpr fw::Layout kStatusBar1{"StatusBar1", {0, 350, 600, 19}};
 constexpr int kIconSize = 16;
 
-// A plain window: the picture of a program that brings no icon of its own.
-fw::Bitmap NoIconPicture() {
-  fw::Bitmap picture(kIconSize, kIconSize, fw::Rgb(255, 255, 255));
-  for (int y = 0; y < kIconSize; ++y)
-    for (int x = 0; x < kIconSize; ++x) picture.SetOpaque(x, y, x >= 1 && x <= 14 && y >= 2 && y <= 13);
-  picture.FillRect(1, 2, 15, 14, fw::Rgb(96, 96, 96));
-  picture.FillRect(2, 3, 14, 6, fw::Rgb(0, 64, 160));
-  picture.FillRect(2, 6, 14, 13, fw::Rgb(255, 255, 255));
+// A plain window: the picture of a program that brings no icon of its own, drawn at the
+// display's scale with a one-pixel outline.
+fw::Bitmap NoIconPicture(const fw::DisplayScale& scale) {
+  fw::Bitmap picture;
+  fw::ScaledCanvas canvas(picture, scale);
+  canvas.Resize(kIconSize, kIconSize, fw::Rgb(255, 255, 255));
+  canvas.SetOpaque(0, 0, kIconSize, kIconSize, false);
+  canvas.SetOpaque(1, 2, 15, 14, true);
+  canvas.FillRect(1, 2, 15, 14, fw::Rgb(96, 96, 96));
+  const int left = canvas.X(1) + 1, right = canvas.X(15) - 1, bottom = canvas.X(14) - 1;
+  picture.FillRect(left, canvas.X(2) + 1, right, canvas.X(6), fw::Rgb(0, 64, 160));
+  picture.FillRect(left, canvas.X(6), right, bottom, fw::Rgb(255, 255, 255));
   return picture;
 }
 
@@ -73,7 +77,7 @@ TForm1::TForm1()
   ListView1.SortByCaptionInLocaleOrder();
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(500);
-  ImageList2.Add(NoIconPicture());
+  ImageList2.Add(NoIconPicture(fw::CurrentScale()));
   Openfilelocation1.SetDefault(true);
 
   OnShow = fw::Bind(this, &TForm1::FormShow);
@@ -176,7 +180,8 @@ int TForm1::AddIcon(const std::string& path) {
   platform::Shell& shell = platform::Current().shell;
   const platform::IconHandle icon = shell.SmallFileIcon(path);
   platform::IconPicture picture;
-  const bool drawn = icon != 0 && shell.DrawIconPicture(icon, kIconSize, picture);
+  // At the size the list shows it on this display.
+  const bool drawn = icon != 0 && shell.DrawIconPicture(icon, fw::CurrentScale().Size(kIconSize), picture);
   if (icon != 0) shell.DestroyIcon(icon);
   return ImageList1.Add(
       drawn ? fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque)

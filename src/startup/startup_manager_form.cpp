@@ -63,7 +63,8 @@ TForm2::TForm2()
   fw::Font font = GetFont();
   font.name = "MS Sans Serif";
   SetFont(font);
-  Image1.SetPicture(fw::Bitmap(600, 369, fw::Rgb(137, 172, 222)));
+  const fw::DisplayScale scale = fw::CurrentScale();
+  Image1.SetPicture(fw::Bitmap(scale.Size(600), scale.Size(369), fw::Rgb(137, 172, 222)));
   ListView1.AddColumn({"Entry name", 170, fw::Alignment::Left});
   ListView1.AddColumn({"Filename", 280, fw::Alignment::Left});
   ListView1.AddColumn({"Parameters", 100, fw::Alignment::Left});
@@ -72,8 +73,8 @@ TForm2::TForm2()
   ListView1.SortByCaptionInLocaleOrder();
   StatusBar1.AddPanel(100);
   StatusBar1.AddPanel(100);
-  ImageList2.Add(DefaultEntryIcon());
-  for (fw::Bitmap& image : MenuImages()) ImageList6.Add(std::move(image));
+  ImageList2.Add(DefaultEntryIcon(scale));
+  for (fw::Bitmap& image : MenuImages(scale)) ImageList6.Add(std::move(image));
   StartupPopup.SetImages(&ImageList6);
   Openfolderlocation1.SetImageIndex(kFolderImage);
   Fileproperties3.SetImageIndex(kPropertiesImage);
@@ -81,8 +82,8 @@ TForm2::TForm2()
   Deleteentry1.SetImageIndex(kDeleteImage);
   Refresh1.SetImageIndex(kRefreshImage);
   Openfolderlocation1.SetDefault(true);
-  BitBtn2.SetGlyph(RefreshGlyph());
-  BitBtn3.SetGlyph(DeleteGlyph());
+  BitBtn2.SetGlyph(RefreshGlyph(scale));
+  BitBtn3.SetGlyph(DeleteGlyph(scale));
 
   OnShow = fw::Bind(this, &TForm2::FormShow);
   Timer1.OnTimer = fw::Bind(this, &TForm2::Timer1Timer);

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "framework/display_scale.h"
 #include "platform/platform.h"
 #include "startup/command_line.h"
 #include "startup/startup_backup.h"
@@ -37,7 +38,8 @@ std::optional<platform::IconPicture> SmallIconOf(const std::string& file) {
   const platform::IconHandle icon = shell.SmallFileIcon(file);
   if (icon == 0) return std::nullopt;
   platform::IconPicture picture;
-  const bool drawn = shell.DrawIconPicture(icon, kIconSize, picture);
+  // At the size the list shows it on this display, from the icon's own matching image.
+  const bool drawn = shell.DrawIconPicture(icon, fw::CurrentScale().Size(kIconSize), picture);
   shell.DestroyIcon(icon);
   if (!drawn) return std::nullopt;
   return picture;

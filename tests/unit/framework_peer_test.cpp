@@ -33,7 +33,9 @@ class RecordingBackend : public HeadlessBackend {
     created.push_back(control.Name().empty() ? "(page)" : control.Name());
     return std::make_unique<RecordingPeer>(control, log);
   }
-  Size FrameExtent(bool borderless) override { return borderless ? Size{} : Size{6, 25}; }
+  Size OuterSize(Size client, bool borderless) override {
+    return borderless ? client : Size{client.width + 6, client.height + 25};
+  }
   std::vector<std::string> created, log;
 };
 

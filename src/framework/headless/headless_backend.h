@@ -59,7 +59,12 @@ class HeadlessBackend : public Backend {
   void ApplicationChanged(Application&) override {}
   int ScreenWidth() override { return screen_width_; }
   int ScreenHeight() override { return screen_height_; }
-  Size FrameExtent(bool) override { return {}; }
+  // No frame; the client at the scale a test chose (the design's by default).
+  Size OuterSize(Size client, bool) override {
+    return {scale_.Size(client.width), scale_.Size(client.height)};
+  }
+  DisplayScale Scale() override { return scale_; }
+  void SetDpi(int dpi) { scale_ = DisplayScale(dpi); }
   std::string KeyName(uint8_t) override { return {}; }
   void ErrorBox(const std::string&, const std::string& text) override { error_boxes_.push_back(text); }
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
@@ -77,6 +82,7 @@ class HeadlessBackend : public Backend {
   uint64_t now_ = 0;
   uint64_t next_order_ = 0;
   int screen_width_ = 1024, screen_height_ = 768;
+  DisplayScale scale_;
   std::optional<PopupRecord> last_popup_;
   std::vector<std::string> error_boxes_;
   std::function<void(uint64_t)> clock_listener_;

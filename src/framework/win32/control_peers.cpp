@@ -126,7 +126,7 @@ bool ButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   HGDIOBJ old_font = ::SelectObject(dc, FontFor(button_.GetFont()));
   SIZE text{0, 0};
   if (!caption.empty()) ::GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
-  const int gap = caption.empty() ? 0 : 4;
+  const int gap = caption.empty() ? 0 : DeviceSize(4);
   const int total = glyph.Width() + gap + text.cx;
   const int shift = pressed ? 1 : 0;
   int x = r.left + (r.right - r.left - total) / 2 + shift;
@@ -154,7 +154,7 @@ bool ButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   ::SelectObject(dc, old_font);
   if ((item.itemState & ODS_FOCUS) != 0 && !Flat()) {
     RECT focus = r;
-    ::InflateRect(&focus, -4, -4);
+    ::InflateRect(&focus, -DeviceSize(4), -DeviceSize(4));
     ::DrawFocusRect(dc, &focus);
   }
   return true;
@@ -273,7 +273,7 @@ class ComboPeer final : public ChildPeer {
   // The height given at creation includes the dropped-down list.
   RECT WindowRect() const override {
     RECT r = ChildPeer::WindowRect();
-    r.bottom += 200;
+    r.bottom += DeviceSize(200);
     return r;
   }
   void SyncAll() override {
@@ -519,7 +519,8 @@ class ListViewPeer final : public ChildPeer {
     images_shown_ = 0;
     if (list == nullptr) return;
     images_generation_ = list->Generation();
-    images_ = ImageList_Create(list->Width(), list->Height(), ILC_COLOR32 | ILC_MASK, list->Count(), 4);
+    images_ = ImageList_Create(DeviceSize(list->Width()), DeviceSize(list->Height()), ILC_COLOR32 | ILC_MASK,
+                               list->Count(), 4);
     for (int i = 0; i < list->Count(); ++i) {
       IconHandle icon = IconFromBitmap(list->Image(i));
       ImageList_ReplaceIcon(images_, -1, icon.Get());
@@ -536,6 +537,8 @@ class ListViewPeer final : public ChildPeer {
                    same))
       return;
     shown_column_list_ = columns;
+    // Column edges are scaled, so the columns together span what they span in the design.
+    int design_left = 0;
     while (shown_columns_ > static_cast<int>(columns.size())) {
       ::SendMessageA(hwnd_, LVM_DELETECOLUMN, static_cast<WPARAM>(--shown_columns_), 0);
     }
@@ -546,7 +549,8 @@ class ListViewPeer final : public ChildPeer {
       lvc.fmt = column.alignment == Alignment::Right    ? LVCFMT_RIGHT
                 : column.alignment == Alignment::Center ? LVCFMT_CENTER
                                                         : LVCFMT_LEFT;
-      lvc.cx = column.width;
+      lvc.cx = DeviceScale().Extent(design_left, column.width);
+      design_left += column.width;
       lvc.pszText = const_cast<char*>(column.caption.c_str());
       lvc.iSubItem = i;
       if (i < shown_columns_) {
@@ -688,7 +692,7 @@ class StatusBarPeer final : public ChildPeer {
     int right = 0;
     for (size_t i = 0; i < panels.size(); ++i) {
       right += panels[i].width;
-      edges.push_back(i + 1 == panels.size() ? -1 : right);
+      edges.push_back(i + 1 == panels.size() ? -1 : DeviceScale().Edge(right));
     }
     if (edges.empty()) edges.push_back(-1);
     ::SendMessageA(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));

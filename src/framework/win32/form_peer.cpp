@@ -85,9 +85,11 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
       const auto& gauge = static_cast<const Gauge&>(control);
       const RECT full = FormRect(control);
       Fill(bits, width, full, clip, gauge.BackColor());
-      const int filled = gauge.FilledLength();
+      const bool horizontal = gauge.GetKind() == GaugeKind::Horizontal;
+      // The share of the bar's length on the display, not the design's length scaled.
+      const int filled = gauge.FilledLength(horizontal ? full.right - full.left : full.bottom - full.top);
       RECT bar = full;
-      if (gauge.GetKind() == GaugeKind::Horizontal) {
+      if (horizontal) {
         bar.right = full.left + filled;
       } else {
         bar.top = full.bottom - filled;  // grows upwards
@@ -114,7 +116,7 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
     return ::RegisterClassExA(&wc) != 0;
   }();
   (void)registered;
-  RECT r{0, 0, form.ClientWidth(), form.ClientHeight()};
+  RECT r = ClientRect(form);
   ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
   // Secondary windows share the main window's taskbar button by being owned by it;
   // borderless ones by the hidden application window, so they stay up while the main
@@ -192,7 +194,7 @@ void FormPeer::Sync(Aspect aspect) {
       ::SetWindowTextA(hwnd_, form_.Caption().c_str());
       break;
     case Aspect::Look: {
-      RECT all{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+      const RECT all = ClientRect(form_);
       InvalidateBackground(all);
       break;
     }
@@ -209,7 +211,7 @@ void FormPeer::Sync(Aspect aspect) {
 }
 
 void FormPeer::SyncBounds() {
-  RECT r{0, 0, form_.ClientWidth(), form_.ClientHeight()};
+  RECT r = ClientRect(form_);
   ::AdjustWindowRectEx(&r, Style(), FALSE, ExStyle());
   Quietly([&] {
     ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), r.right - r.left, r.bottom - r.top,
@@ -265,8 +267,9 @@ void FormPeer::InvalidateBackground(const RECT& rect) {
 void FormPeer::EnsureComposed() {
   RECT client;
   ::GetClientRect(hwnd_, &client);
-  const int width = std::max<int>(client.right, form_.ClientWidth());
-  const int height = std::max<int>(client.bottom, form_.ClientHeight());
+  const RECT design = ClientRect(form_);
+  const int width = std::max<int>(client.right, design.right);
+  const int height = std::max<int>(client.bottom, design.bottom);
   if (width != back_.Width() || height != back_.Height()) dirty_ = true;
   if (!dirty_) return;
   if (!back_.Resize(std::max(width, 1), std::max(height, 1))) return;

@@ -56,7 +56,8 @@ class Win32Backend final : public Backend {
   }
   int ScreenWidth() override { return ::GetSystemMetrics(SM_CXSCREEN); }
   int ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
-  Size FrameExtent(bool borderless) override;
+  Size OuterSize(Size client, bool borderless) override;
+  DisplayScale Scale() override { return DeviceScale(); }
   std::string KeyName(uint8_t virtual_key) override;
   void ErrorBox(const std::string& title, const std::string& text) override {
     ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
@@ -212,10 +213,9 @@ std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
 
 void Win32Backend::ApplicationChanged(Application& app) { ::SetWindowTextA(window_, app.Title().c_str()); }
 
-Size Win32Backend::FrameExtent(bool borderless) {
-  if (borderless) return {};
-  RECT r{0, 0, 0, 0};
-  ::AdjustWindowRectEx(&r, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+Size Win32Backend::OuterSize(Size client, bool borderless) {
+  RECT r{0, 0, DeviceSize(client.width), DeviceSize(client.height)};
+  if (!borderless) ::AdjustWindowRectEx(&r, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -325,6 +325,16 @@ bool Surface::Resize(int width, int height) {
   return true;
 }
 
+const DisplayScale& DeviceScale() {
+  static const DisplayScale scale = [] {
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : kDesignDpi;
+    if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+    return DisplayScale(dpi);
+  }();
+  return scale;
+}
+
 HFONT FontFor(const Font& font) {
   struct Key {
     std::string name;
@@ -339,11 +349,9 @@ HFONT FontFor(const Font& font) {
   Key key{font.name, font.size, font.bold, font.italic, font.underline};
   auto it = cache.find(key);
   if (it != cache.end()) return static_cast<HFONT>(it->second.Get());
-  HDC screen = ::GetDC(nullptr);
-  const int dpi = screen != nullptr ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-  if (screen != nullptr) ::ReleaseDC(nullptr, screen);
+  // Points at the same DPI the layout is scaled by, so texts grow with their controls.
   HFONT created =
-      ::CreateFontA(-::MulDiv(font.size, dpi, 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic,
+      ::CreateFontA(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic,
                     font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                     DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
@@ -381,7 +389,10 @@ IconHandle IconFromBitmap(const Bitmap& bitmap) {
 
 Win32Peer* PeerOf(const Control& control) { return dynamic_cast<Win32Peer*>(control.Peer()); }
 
-POINT FormOffset(const Control& control) {
+namespace {
+
+// Top left of a control in its form's client area, in design pixels.
+POINT DesignOffset(const Control& control) {
   POINT p{0, 0};
   for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent()) {
     p.x += c->Left();
@@ -390,10 +401,23 @@ POINT FormOffset(const Control& control) {
   return p;
 }
 
-RECT FormRect(const Control& control) {
-  const POINT o = FormOffset(control);
-  return RECT{o.x, o.y, o.x + control.Width(), o.y + control.Height()};
+}  // namespace
+
+POINT FormOffset(const Control& control) {
+  const POINT o = DesignOffset(control);
+  const DisplayScale& s = DeviceScale();
+  return POINT{s.Edge(o.x), s.Edge(o.y)};
 }
+
+RECT FormRect(const Control& control) {
+  // Edges in form coordinates are scaled, not the control's own width and height: a
+  // control's right edge is where its right-hand neighbour's left edge is.
+  const POINT o = DesignOffset(control);
+  const DisplayScale& s = DeviceScale();
+  return RECT{s.Edge(o.x), s.Edge(o.y), s.Edge(o.x + control.Width()), s.Edge(o.y + control.Height())};
+}
+
+RECT ClientRect(const Form& form) { return RECT{0, 0, DeviceSize(form.ClientWidth()), DeviceSize(form.ClientHeight())}; }
 
 bool ShownInForm(const Control& control) {
   for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())

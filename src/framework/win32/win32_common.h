@@ -15,6 +15,8 @@
 #include "framework/backend.h"
 #include "framework/bitmap.h"
 #include "framework/control.h"
+#include "framework/display_scale.h"
+#include "framework/form.h"
 #include "platform/win32/handle.h"
 
 namespace nimbrel::fw {
@@ -71,7 +73,15 @@ class Surface {
   int width_ = 0, height_ = 0;
 };
 
-// The font of a control's Font (colour aside); kept for the program's life.
+// The display's scale: the system DPI, read once (the program declares system DPI
+// awareness, so it does not change while the program runs). Every design position and
+// size becomes display pixels here, through FormOffset/FormRect, ClientRect and
+// DeviceSize; fonts are made for the same DPI.
+const DisplayScale& DeviceScale();
+// A design length measured from its own origin (an icon, a column, a drop-down height).
+inline int DeviceSize(int design) { return DeviceScale().Size(design); }
+
+// The font of a control's Font (colour aside) at the display's DPI; kept for the program's life.
 HFONT FontFor(const Font& font);
 
 // An icon of the picture: its opaque mask cut out. Null when the picture is empty.
@@ -118,10 +128,13 @@ class Win32Peer : public ControlPeer {
 };
 
 Win32Peer* PeerOf(const Control& control);
-// Top left of a control in its form's client area.
+// Top left of a control in its form's client area, in display pixels.
 POINT FormOffset(const Control& control);
-// A control's rectangle in its form's client area.
+// A control's rectangle in its form's client area, in display pixels: its design edges
+// scaled, so controls that meet in the design meet here.
 RECT FormRect(const Control& control);
+// A form's client area in display pixels.
+RECT ClientRect(const Form& form);
 // Visible flags from the control up to its form (the form's own visibility aside).
 bool ShownInForm(const Control& control);
 // Syncs `aspect` on the peers of all controls inside `container` (they follow their

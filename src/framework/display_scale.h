@@ -1,0 +1,78 @@
+#pragma once
+// Design pixels (96 to the inch, the numbers every layout and picture is written in) and
+// the display's pixels. Edges are scaled, not lengths, so controls that meet in the
+// design still meet on the screen: x' = round(x * dpi / 96), and a width w starting at x
+// becomes round((x + w) * dpi / 96) - x'.
+#include <cstdint>
+
+#include "framework/bitmap.h"
+
+namespace nimbrel::fw {
+
+inline constexpr int kDesignDpi = 96;
+
+class DisplayScale {
+ public:
+  constexpr DisplayScale() = default;
+  constexpr explicit DisplayScale(int dpi) : dpi_(dpi > 0 ? dpi : kDesignDpi) {}
+  constexpr int Dpi() const { return dpi_; }
+  constexpr bool IsDesign() const { return dpi_ == kDesignDpi; }
+  constexpr double Factor() const { return static_cast<double>(dpi_) / kDesignDpi; }
+
+  // A design coordinate on the display. Halves round up on both sides of zero, so a
+  // layout moved by whole design pixels scales the same way wherever it lies.
+  constexpr int Edge(int v) const {
+    const int64_t n = int64_t{2} * v * dpi_ + kDesignDpi;
+    constexpr int64_t d = 2 * kDesignDpi;
+    return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
+  }
+  // The display length of a design extent that starts at `from`.
+  constexpr int Extent(int from, int length) const { return Edge(from + length) - Edge(from); }
+  // The display size of a picture or area measured from its own origin.
+  constexpr int Size(int length) const { return Edge(length); }
+  // The design coordinate of a display pixel's centre, for pictures drawn by a rule.
+  constexpr double Design(int device) const { return (device + 0.5) / Factor(); }
+  // The design length nearest to a display length (a size the user or system gave).
+  constexpr int FromDevice(int device) const {
+    const int64_t n = int64_t{2} * device * kDesignDpi + dpi_;
+    const int64_t d = int64_t{2} * dpi_;
+    return static_cast<int>(n >= 0 ? n / d : -((-n + d - 1) / d));
+  }
+
+ private:
+  int dpi_ = kDesignDpi;
+};
+
+// The scale pictures are drawn at: the backend's (the system's on Win32), the design's
+// when no backend is installed.
+DisplayScale CurrentScale();
+
+// Drawing in design pixels on a picture of display pixels: areas by their scaled edges,
+// hairlines one display pixel wide whatever the scale, so lines stay sharp.
+class ScaledCanvas {
+ public:
+  ScaledCanvas(Bitmap& bitmap, DisplayScale scale) : bitmap_(bitmap), scale_(scale) {}
+  // Sizes the picture to the display size of a design size.
+  void Resize(int width, int height, Color fill = Rgb(255, 255, 255));
+  Bitmap& Picture() { return bitmap_; }
+  const DisplayScale& Scale() const { return scale_; }
+  int X(int v) const { return scale_.Edge(v); }
+
+  // The design rectangle [left, right) x [top, bottom).
+  void FillRect(int left, int top, int right, int bottom, Color c);
+  void VerticalGradient(int left, int top, int right, int bottom, Color from, Color to);
+  // A one-pixel line along the top (bottom) edge of design row `y` ... the line that
+  // closes an area ending at `end`, so it stays that area's last display row or column.
+  void HLine(int left, int right, int y, Color c);
+  void HLineBefore(int left, int right, int end, Color c);
+  void VLine(int x, int top, int bottom, Color c);
+  void VLineBefore(int end, int top, int bottom, Color c);
+  // Marks the design rectangle opaque (or transparent) in the picture's mask.
+  void SetOpaque(int left, int top, int right, int bottom, bool opaque);
+
+ private:
+  Bitmap& bitmap_;
+  DisplayScale scale_;
+};
+
+}  // namespace nimbrel::fw
