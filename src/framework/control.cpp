@@ -44,6 +44,15 @@ void Control::SetBounds(const Bounds& bounds) {
   Changed(Aspect::Bounds);
 }
 
+Bounds Control::FormBounds() const {
+  Bounds b{0, 0, Width(), Height()};
+  for (const Control* c = this; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent()) {
+    b.left += c->Left();
+    b.top += c->Top();
+  }
+  return b;
+}
+
 void Control::SetLeft(int left) { SetBounds({left, bounds_.top, bounds_.width, bounds_.height}); }
 void Control::SetTop(int top) { SetBounds({bounds_.left, top, bounds_.width, bounds_.height}); }
 void Control::SetWidth(int width) { SetBounds({bounds_.left, bounds_.top, width, bounds_.height}); }

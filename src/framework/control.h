@@ -85,6 +85,8 @@ class Control : public Component {
   int Width() const { return bounds_.width; }
   int Height() const { return bounds_.height; }
   const Bounds& GetBounds() const { return bounds_; }
+  // Its rectangle in its form's client area, in design pixels (a form's own: at 0, 0).
+  Bounds FormBounds() const;
   virtual void SetBounds(const Bounds& bounds);
   void SetLeft(int left);
   void SetTop(int top);

@@ -11,6 +11,12 @@ namespace nimbrel::fw {
 
 inline constexpr int kDesignDpi = 96;
 
+// A rectangle by its edges: [left, right) x [top, bottom).
+struct Edges {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  constexpr bool operator==(const Edges&) const = default;
+};
+
 class DisplayScale {
  public:
   constexpr DisplayScale() = default;
@@ -28,6 +34,10 @@ class DisplayScale {
   }
   // The display length of a design extent that starts at `from`.
   constexpr int Extent(int from, int length) const { return Edge(from + length) - Edge(from); }
+  // A design rectangle on the display, by its scaled edges.
+  constexpr Edges Area(int left, int top, int width, int height) const {
+    return {Edge(left), Edge(top), Edge(left + width), Edge(top + height)};
+  }
   // The display size of a picture or area measured from its own origin.
   constexpr int Size(int length) const { return Edge(length); }
   // The design coordinate of a display pixel's centre, for pictures drawn by a rule.

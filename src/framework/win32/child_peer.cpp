@@ -1,5 +1,7 @@
 // The common part of every control shown as a standard child window, and the peer of
 // the controls the form paints.
+#include <algorithm>
+
 #include "framework/win32/peers.h"
 
 namespace nimbrel::fw::win32 {
@@ -58,6 +60,14 @@ bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
 }
 
 void ChildPeer::SyncAll() {}
+
+std::optional<std::string> ChildPeer::PartText(int part) const {
+  if (part != 0) return std::nullopt;
+  const int length = ::GetWindowTextLengthA(hwnd_);
+  std::string text(static_cast<size_t>(length) + 1, '\0');
+  text.resize(static_cast<size_t>(std::max(::GetWindowTextA(hwnd_, text.data(), length + 1), 0)));
+  return text;
+}
 
 RECT ChildPeer::WindowRect() const { return FormRect(control_); }
 
@@ -118,6 +128,19 @@ LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
   if (form_ != nullptr && (msg == WM_MOUSEMOVE || msg == WM_LBUTTONDOWN || msg == WM_LBUTTONUP ||
                            msg == WM_RBUTTONDOWN || msg == WM_RBUTTONUP))
     form_->RelayMouse(hwnd_, msg, wparam, lparam);
+  if (msg == TextExtentMessage() && msg != 0) {
+    const std::optional<std::string> text = PartText(static_cast<int>(wparam));
+    if (!text) return -1;
+    // As the window draws it: one line, '&' marking the next letter.
+    HDC dc = ::GetDC(hwnd_);
+    if (dc == nullptr) return -1;
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, 0, 0};
+    ::DrawTextA(dc, text->c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(hwnd_, dc);
+    return MAKELRESULT(r.right - r.left, r.bottom - r.top);
+  }
   switch (msg) {
     case WM_MOUSEMOVE:
       if (!mouse_inside_) {

@@ -481,6 +481,11 @@ class ListViewPeer final : public ChildPeer {
   }
 
  protected:
+  std::optional<std::string> PartText(int part) const override {
+    const auto& columns = list_.Columns();
+    if (part < 1 || part > static_cast<int>(columns.size())) return ChildPeer::PartText(part);
+    return columns[static_cast<size_t>(part - 1)].caption;
+  }
   void SyncAll() override {
     ::SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     Quietly([&] {

@@ -1,6 +1,8 @@
 #pragma once
 // Forms as top-level windows; their controls as child windows of the standard classes
 // placed directly on the form (containers are not windows), or painted by the form.
+#include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "framework/form.h"
@@ -89,6 +91,8 @@ class ChildPeer : public Win32Peer {
   virtual RECT WindowRect() const;
   // Reads the whole state into the window after creation.
   virtual void SyncAll();
+  // The text of a part the window shows (TextExtentMessage): 0 its own text; null when none.
+  virtual std::optional<std::string> PartText(int part) const;
   void SetText(const std::string& text);
 
   FormPeer* form_;

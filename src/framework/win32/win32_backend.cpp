@@ -215,7 +215,8 @@ void Win32Backend::ApplicationChanged(Application& app) { ::SetWindowTextA(windo
 
 Size Win32Backend::OuterSize(Size client, bool borderless) {
   RECT r{0, 0, DeviceSize(client.width), DeviceSize(client.height)};
-  if (!borderless) ::AdjustWindowRectEx(&r, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
+  if (!borderless)
+    ::AdjustWindowRectEx(&r, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, FALSE, 0);
   return {r.right - r.left, r.bottom - r.top};
 }
 
@@ -325,6 +326,11 @@ bool Surface::Resize(int width, int height) {
   return true;
 }
 
+UINT TextExtentMessage() {
+  static const UINT message = ::RegisterWindowMessageA("NimbrelTextExtent");
+  return message;
+}
+
 const DisplayScale& DeviceScale() {
   static const DisplayScale scale = [] {
     HDC screen = ::GetDC(nullptr);
@@ -351,9 +357,9 @@ HFONT FontFor(const Font& font) {
   if (it != cache.end()) return static_cast<HFONT>(it->second.Get());
   // Points at the same DPI the layout is scaled by, so texts grow with their controls.
   HFONT created =
-      ::CreateFontA(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL, font.italic,
-                    font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+      ::CreateFontA(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                    font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
   if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   cache.emplace(std::move(key), GdiObject(created));
   return created;
@@ -389,35 +395,22 @@ IconHandle IconFromBitmap(const Bitmap& bitmap) {
 
 Win32Peer* PeerOf(const Control& control) { return dynamic_cast<Win32Peer*>(control.Peer()); }
 
-namespace {
-
-// Top left of a control in its form's client area, in design pixels.
-POINT DesignOffset(const Control& control) {
-  POINT p{0, 0};
-  for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent()) {
-    p.x += c->Left();
-    p.y += c->Top();
-  }
-  return p;
-}
-
-}  // namespace
-
 POINT FormOffset(const Control& control) {
-  const POINT o = DesignOffset(control);
-  const DisplayScale& s = DeviceScale();
-  return POINT{s.Edge(o.x), s.Edge(o.y)};
+  const Bounds b = control.FormBounds();
+  return POINT{DeviceScale().Edge(b.left), DeviceScale().Edge(b.top)};
 }
 
 RECT FormRect(const Control& control) {
   // Edges in form coordinates are scaled, not the control's own width and height: a
   // control's right edge is where its right-hand neighbour's left edge is.
-  const POINT o = DesignOffset(control);
-  const DisplayScale& s = DeviceScale();
-  return RECT{s.Edge(o.x), s.Edge(o.y), s.Edge(o.x + control.Width()), s.Edge(o.y + control.Height())};
+  const Bounds b = control.FormBounds();
+  const Edges e = DeviceScale().Area(b.left, b.top, b.width, b.height);
+  return RECT{e.left, e.top, e.right, e.bottom};
 }
 
-RECT ClientRect(const Form& form) { return RECT{0, 0, DeviceSize(form.ClientWidth()), DeviceSize(form.ClientHeight())}; }
+RECT ClientRect(const Form& form) {
+  return RECT{0, 0, DeviceSize(form.ClientWidth()), DeviceSize(form.ClientHeight())};
+}
 
 bool ShownInForm(const Control& control) {
   for (const Control* c = &control; c != nullptr && c->Kind() != ControlKind::Form; c = c->Parent())

@@ -81,6 +81,12 @@ const DisplayScale& DeviceScale();
 // A design length measured from its own origin (an icon, a column, a drop-down height).
 inline int DeviceSize(int design) { return DeviceScale().Size(design); }
 
+// A registered message a test driver sends to a control's window from outside: the extent
+// of the control's text (part 0) or of its list column k - 1's caption (part k), measured
+// in this process with the window's own font, as MAKELRESULT(width, height); -1 when it
+// has no such part. Fonts are this process's handles, so only it can measure with them.
+UINT TextExtentMessage();
+
 // The font of a control's Font (colour aside) at the display's DPI; kept for the program's life.
 HFONT FontFor(const Font& font);
 
