@@ -38,10 +38,10 @@ def free_display():
 class XServer:
     """An Xvfb of our own, for a run without scripts/test.sh."""
 
-    def __init__(self):
+    def __init__(self, screen="1280x1024x24"):
         self.number = free_display()
         self.proc = subprocess.Popen(
-            ["Xvfb", f":{self.number}", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            ["Xvfb", f":{self.number}", "-screen", "0", screen, "-nolisten", "tcp"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = Path(f"/tmp/.X11-unix/X{self.number}")
         for _ in range(100):
