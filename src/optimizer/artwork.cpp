@@ -56,8 +56,9 @@ void DrawAbortGlyph(fw::Bitmap& bitmap, const fw::DisplayScale& scale) {
       if (!inside) continue;
       // The cross, two design pixels thick, on the rows five in from either edge.
       const double along = u - v, across = u + v;
-      const bool cross = v >= 5 && v < kSize - 5 &&
-                         ((along >= -0.5 && along <= 1.5) || (across >= kSize - 1.5 && across <= kSize + 0.5));
+      const bool cross =
+          v >= 5 && v < kSize - 5 &&
+          ((along >= -0.5 && along <= 1.5) || (across >= kSize - 1.5 && across <= kSize + 0.5));
       bitmap.SetPixel(x, y,
                       cross ? fw::Rgb(255, 255, 255)
                             : fw::Mix(fw::Rgb(226, 92, 70), fw::Rgb(170, 36, 24), (v - 0.5) / (kSize - 1)));

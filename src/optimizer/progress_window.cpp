@@ -38,8 +38,7 @@ TPWind::TPWind(TOWind& report)
       Timer1(this, "Timer1", kCloseDelayMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false),
       report_(report) {
-  DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height,
-                         fw::CurrentScale());
+  DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
   Image1.Invalidate();
   for (fw::Label* label : {&Label1, &State}) {
     label->SetFont(kWhiteBold);
@@ -77,7 +76,7 @@ void TPWind::FormShow(fw::Component&) {
 void TPWind::Timer2Timer(fw::Component&) {
   Timer2.SetEnabled(false);
   int32_t left = Left();
-  if (SlideStep(left, stop_left_)) {
+  if (SlideStep(left, stop_left_, fw::CurrentScale().Size(kSlideStepPixels))) {
     SetPosition(left, Top());
     Timer2.SetEnabled(true);
   } else if (OnInPlace) {

@@ -66,8 +66,7 @@ TOWind::TOWind()
       Button1(*this, kButton1),
       Timer1(this, "Timer1", kAutoCloseMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false) {
-  DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height,
-                         fw::CurrentScale());
+  DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
   Image1.Invalidate();
   Label1.SetFont(fw::Font{.bold = true, .color = fw::Rgb(255, 255, 255)});
   Shape1.SetBrushColor(kPanel);
@@ -105,7 +104,7 @@ void TOWind::FormShow(fw::Component&) {
 void TOWind::Timer2Timer(fw::Component&) {
   Timer2.SetEnabled(false);
   int32_t left = Left();
-  if (SlideStep(left, stop_left_)) {
+  if (SlideStep(left, stop_left_, fw::CurrentScale().Size(kSlideStepPixels))) {
     SetPosition(left, Top());
     Timer2.SetEnabled(true);
   }

@@ -23,9 +23,9 @@ SlidePath SlideInPath(platform::Shell& shell, int32_t width, int32_t height) {
   return SlidePath{std::max(screen_width, work.right), work.bottom - height, work.right - width};
 }
 
-bool SlideStep(int32_t& left, int32_t stop_left) {
+bool SlideStep(int32_t& left, int32_t stop_left, int32_t step) {
   if (left <= stop_left) return false;
-  left -= std::min(kSlideStepPixels, left - stop_left);
+  left -= std::min(step, left - stop_left);
   return true;
 }
 

@@ -26,6 +26,8 @@ inline constexpr uint32_t kSlideStepMs = 10;
 
 // One slide step: true and `left` moved when the window still has a way to go, false
 // when it is in place. Never overshoots the resting place.
-bool SlideStep(int32_t& left, int32_t stop_left);
+// `step` is the slide's step on the display: kSlideStepPixels at the display's scale, so
+// the slide takes as long on a scaled display as on an unscaled one.
+bool SlideStep(int32_t& left, int32_t stop_left, int32_t step = kSlideStepPixels);
 
 }  // namespace nimbrel::optimizer

@@ -139,6 +139,18 @@ def shoot(prefix, name):
     assert colours(out) > 8, f"blank screenshot {out}"
 
 
+def rest(driver, title, timeout=10):
+    """Waits until a sliding window has come to rest (its place unchanged for half a second)."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        rect = driver.fields("window-info", title)["rect"]
+        if rect == last:
+            return
+        last = rect
+        time.sleep(0.5)
+
+
 def check_window(prefix, driver, title, dpi, failures):
     want = tuple(scaled(v, dpi) for v in DESIGN[title])
     size = driver.client_size(title)
@@ -184,10 +196,11 @@ def test_every_window_takes_its_scaled_size_and_every_text_fits(scaled_prefix, d
         driver.call("click", MAIN, "@MainForm.FStart")
         driver.wait_window(PROGRESS)
         assert driver.wait_field("visible", 1, "window-info", PROGRESS, timeout=20)
-        time.sleep(1.5)  # the slide-in
+        rest(driver, PROGRESS)
         check_window(prefix, driver, PROGRESS, dpi, failures)
         driver.call("click", PROGRESS, "@PWind.FAbort")
         driver.wait_window(REPORT, timeout_ms=60000)
+        rest(driver, REPORT)
         check_window(prefix, driver, REPORT, dpi, failures)
     finally:
         driver.call("post-close", MAIN, check=False)

@@ -16,6 +16,7 @@
 #include "optimizer/artwork.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
+#include "optimizer/taskbar.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
 
@@ -180,6 +181,20 @@ TEST_P(ScaledLayoutTest, PicturesAreDrawnAtTheScaleOfTheirControls) {
   EXPECT_EQ(windows->PWind.FAbort.Glyph().Width(), scale.Size(17));
   EXPECT_EQ(windows->Form2.BitBtn2.Glyph().Width(), scale.Size(16));
   EXPECT_EQ(m.Indicators.Image(5).Width(), scale.Size(16));
+}
+
+TEST_P(ScaledLayoutTest, TheProgressWindowSlidesInAsQuicklyOnEveryDisplay) {
+  Start();
+  optimizer::TPWind& progress = windows->PWind;
+  progress.Show();
+  int steps = 0;
+  while (progress.Timer2.Enabled() && steps < 1000) {
+    backend.Advance(optimizer::kSlideStepMs);
+    ++steps;
+  }
+  // 290 design pixels in steps of 10: 29 steps at 96 DPI, and as many (give or take the
+  // rounding of the step) wherever the window is wider on the screen.
+  EXPECT_NEAR(steps, 29, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Dpi, ScaledLayoutTest, ::testing::ValuesIn(kDpis));
