@@ -17,6 +17,7 @@
 # Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
 # tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
 #   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 FILL_RUNS=9 bash scripts/bench_wine.sh
+# STARTUP_ONLY=1 stops after the start-up figures (for work on start-up).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine_lib.sh
@@ -90,6 +91,9 @@ startup_figures() {
     done
   fi
   rm -f "$runs"
+  # Each start's own log stays for a closer look.
+  mkdir -p build/artifacts/startup-logs
+  cp "${logs[@]}" build/artifacts/startup-logs/ 2>/dev/null
 }
 # CPU time and resident set of the program's own Wine process, from /proc (clock ticks).
 proc_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -142,6 +146,7 @@ optimization_runs() {
   # The first start writes the language file; one run before the measured ones keeps it out.
   wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
   startup_figures
+  [ "${STARTUP_ONLY:-0}" = 1 ] && exit 0
   idle_log=$(mktemp)
   wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
   idle_from_proc "$idle_log"
