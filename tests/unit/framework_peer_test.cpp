@@ -66,7 +66,8 @@ TEST_F(PeerTest, PeersFollowTheControlsState) {
   EXPECT_TRUE(backend->log.empty());
   book.SetPageIndex(1);
   EXPECT_EQ(backend->created.back(), "option2");
-  EXPECT_EQ(backend->log, (std::vector<std::string>{":Visible", ":Visible", "option2:Visible", "PageZone:Value"}))
+  EXPECT_EQ(backend->log,
+            (std::vector<std::string>{":Visible", ":Visible", "option2:Visible", "PageZone:Value"}))
       << "a page switch reaches the controls on the pages";
   backend->log.clear();
   box.SetChecked(false);
