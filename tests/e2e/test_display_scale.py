@@ -167,13 +167,14 @@ def test_every_window_takes_its_scaled_size_and_every_text_fits(scaled_prefix, d
         pytest.skip(f"nimbrel.exe is not built yet ({exe})")
     prefix = scaled_prefix
     prefix.start(dpi)
-    folder = prefix.wine.unix_path("C:\\nimbrel-dpi")
+    windows_folder = f"C:\\nimbrel-dpi-{dpi}"  # a folder per start: no exe written over a running one
+    folder = prefix.wine.unix_path(windows_folder)
     folder.mkdir(parents=True, exist_ok=True)
     shutil.copy2(exe, folder / exe.name)
     base = prefix.driver
     base.call("reg-delete", "HKCU", SETTINGS_KEY)
     base.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
-    app = Launched(prefix.wine, base, "C:\\nimbrel-dpi\\nimbrel.exe", cwd="C:\\nimbrel-dpi")
+    app = Launched(prefix.wine, base, windows_folder + "\\nimbrel.exe", cwd=windows_folder)
     driver = base.for_pid(app.pid)
     failures = []
     try:
