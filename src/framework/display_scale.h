@@ -22,7 +22,6 @@ class DisplayScale {
   constexpr DisplayScale() = default;
   constexpr explicit DisplayScale(int dpi) : dpi_(dpi > 0 ? dpi : kDesignDpi) {}
   constexpr int Dpi() const { return dpi_; }
-  constexpr bool IsDesign() const { return dpi_ == kDesignDpi; }
   constexpr double Factor() const { return static_cast<double>(dpi_) / kDesignDpi; }
 
   // A design coordinate on the display. Halves round up on both sides of zero, so a
@@ -65,14 +64,14 @@ class ScaledCanvas {
   // Sizes the picture to the display size of a design size.
   void Resize(int width, int height, Color fill = Rgb(255, 255, 255));
   Bitmap& Picture() { return bitmap_; }
-  const DisplayScale& Scale() const { return scale_; }
   int X(int v) const { return scale_.Edge(v); }
 
   // The design rectangle [left, right) x [top, bottom).
   void FillRect(int left, int top, int right, int bottom, Color c);
   void VerticalGradient(int left, int top, int right, int bottom, Color from, Color to);
-  // A one-pixel line along the top (bottom) edge of design row `y` ... the line that
-  // closes an area ending at `end`, so it stays that area's last display row or column.
+  // One-pixel lines: HLine and VLine on the first display row (column) of design row
+  // (column) `y`; HLineBefore and VLineBefore on the last display row (column) before the
+  // design edge `end`, so a line that closes an area stays that area's last one.
   void HLine(int left, int right, int y, Color c);
   void HLineBefore(int left, int right, int end, Color c);
   void VLine(int x, int top, int bottom, Color c);
