@@ -138,10 +138,17 @@ std::wstring WindowText(HWND hwnd) {
   if (!SendMessageTimeoutW(hwnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000,
                            reinterpret_cast<PDWORD_PTR>(&len)))
     return {};
-  std::wstring text(static_cast<size_t>(len) + 1, L'\0');
+  // The text may change between the two messages (a status line being set): room to spare,
+  // and once more with more room when the text filled it, so a longer new text is not cut.
+  std::wstring text;
   DWORD_PTR got = 0;
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                      2000, &got);
+  for (size_t room = static_cast<size_t>(len) + 256;; room *= 4) {
+    text.assign(room, L'\0');
+    got = 0;
+    SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                        SMTO_ABORTIFHUNG, 2000, &got);
+    if (got + 1 < room || room > (1u << 20)) break;
+  }
   text.resize(got);
   return text;
 }
