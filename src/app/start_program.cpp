@@ -55,7 +55,7 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   TMainForm& main = app.CreateForm<TMainForm>(script_run ? StartKind::ScriptRun : StartKind::Program);
   platform::StartupMark("main window created");
   auto& owind = app.CreateForm<optimizer::TOWind>();
-  if (script_run) owind.Timer1.SetInterval(kScriptReportMs);  // the script waits for it
+  if (script_run) owind.Timer1.SetInterval(kScriptReportMs);  // its script waits for it to close
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
   auto& form1 = app.CreateForm<processes::TForm1>();
   auto& form2 = app.CreateForm<startup::TForm2>();
