@@ -278,13 +278,15 @@ void TMainForm::PaintSkin() {
   // Pictures are drawn at the display's scale, so they stay sharp on a scaled display.
   const fw::DisplayScale scale = fw::CurrentScale();
   iBackground.SetPicture(skin::Background(scale));
-  iSelected.SetPicture(skin::SelectionBar(scale));
-  iSelector.SetPicture(skin::HoverBar(scale));
+  // Each picture with a place is drawn for it, so it spans its control exactly.
+  iSelected.SetPicture(skin::SelectionBar(scale, iSelected.Left(), iSelected.Top()));
+  iSelector.SetPicture(skin::HoverBar(scale, iSelector.Left(), iSelector.Top()));
   for (fw::Image* sep :
        {&iSeparator1, &iSeparator2, &iSeparator3, &iSeparator4, &Image1, &Image2, &Image3, &Image4, &Image5})
-    sep->SetPicture(skin::Separator(scale));
-  Image7.SetPicture(skin::HelpIcon(Image7.Top(), scale));
-  Image6.SetPicture(skin::ProductPicture(scale));
+    sep->SetPicture(skin::Separator(scale, sep->Left(), sep->Top()));
+  Image7.SetPicture(skin::HelpIcon(scale, Image7.Left(), Image7.Top()));
+  const fw::Bounds picture = Image6.FormBounds();
+  Image6.SetPicture(skin::ProductPicture(scale, picture.left, picture.top));
   Scope.SetPicture(fw::Bitmap(scale.Size(monitor::kGraphWidth), scale.Size(monitor::kGraphHeight)));
 
   // White captions on the dark column, black text on the pages.
@@ -517,6 +519,10 @@ void TMainForm::hMenuClick(fw::Component& sender) {
   const int d = entry->Name()[5] - '0';  // "hMenu1" ... "hMenu5"
   iSelected.SetLeft(0);
   iSelected.SetTop(entry->Top());
+  // On a scaled display the bar's display height depends on where it lies.
+  const fw::DisplayScale scale = fw::CurrentScale();
+  if (iSelected.Picture().Height() != scale.Extent(entry->Top(), iSelected.Height()))
+    iSelected.SetPicture(skin::SelectionBar(scale, 0, entry->Top()));
   for (int n = 1; n <= 5; ++n)
     if (auto* caption = dynamic_cast<fw::Label*>(FindComponent("oOption" + std::to_string(n))))
       SetStyle(*caption, n == d);
@@ -528,6 +534,9 @@ void TMainForm::hMenuMouseEnter(fw::Component& sender) {
   if (entry == nullptr) return;
   iSelector.SetLeft(0);
   iSelector.SetTop(entry->Top());
+  const fw::DisplayScale scale = fw::CurrentScale();
+  if (iSelector.Picture().Height() != scale.Extent(entry->Top(), iSelector.Height()))
+    iSelector.SetPicture(skin::HoverBar(scale, 0, entry->Top()));
   iSelector.Show();
 }
 

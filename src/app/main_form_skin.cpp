@@ -39,14 +39,16 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
-// Anti-aliased strokes of round-capped polylines, `width` design pixels thick, drawn at
-// `factor` display pixels to the design pixel. Each pixel takes its distance to the nearest
-// segment; a segment only reaches the pixels of its own box, so the work follows the ink,
-// not the whole drawing's box times every segment.
-void DrawStrokes(Bitmap& bmp, std::vector<Stroke> strokes, double width, Color c, double factor = 1.0) {
+// Anti-aliased strokes of round-capped polylines, `width` design pixels thick, drawn on
+// the canvas's picture at its scale. Each pixel takes its distance to the nearest segment;
+// a segment only reaches the pixels of its own box, so the work follows the ink, not the
+// whole drawing's box times every segment.
+void DrawStrokes(fw::ScaledCanvas& canvas, std::vector<Stroke> strokes, double width, Color c,
+                 double factor) {
+  Bitmap& bmp = canvas.Picture();
   if (factor != 1.0) {
     for (Stroke& s : strokes)
-      for (Point& p : s) p = {p.x * factor, p.y * factor};
+      for (Point& p : s) p = {canvas.StrokeX(p.x), canvas.StrokeY(p.y)};
     width *= factor;
   }
   const double half = width / 2;
@@ -167,17 +169,17 @@ Bitmap Background(const fw::DisplayScale& scale) {
 
   DrawMark(canvas, 16, 17);
   const double f = scale.Factor();
-  DrawStrokes(bmp, ProductNameStrokes(61, 43), 3.0, Rgb(10, 30, 70), f);  // shadow
-  DrawStrokes(bmp, ProductNameStrokes(60, 42), 3.0, kWhite, f);
+  DrawStrokes(canvas, ProductNameStrokes(61, 43), 3.0, Rgb(10, 30, 70), f);  // shadow
+  DrawStrokes(canvas, ProductNameStrokes(60, 42), 3.0, kWhite, f);
   // Subtitle rule under the name, one display pixel high, fading out to the right.
   const int from = scale.Edge(60), to = scale.Edge(200), row = scale.Edge(50);
   for (int x = from; x < to; ++x) Plot(bmp, x, row, kAccent, 1.0 - double(x - from) / (to - from));
   return bmp;
 }
 
-Bitmap SelectionBar(const fw::DisplayScale& scale) {
+Bitmap SelectionBar(const fw::DisplayScale& scale, int left, int top) {
   Bitmap bmp;
-  fw::ScaledCanvas canvas(bmp, scale);
+  fw::ScaledCanvas canvas(bmp, scale, left, top);
   canvas.Resize(kBarWidth, kBarHeight);
   canvas.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(52, 124, 206), Rgb(34, 92, 170));
   canvas.HLine(0, kBarWidth, 0, Rgb(96, 160, 228));
@@ -186,18 +188,18 @@ Bitmap SelectionBar(const fw::DisplayScale& scale) {
   return bmp;
 }
 
-Bitmap HoverBar(const fw::DisplayScale& scale) {
+Bitmap HoverBar(const fw::DisplayScale& scale, int left, int top) {
   Bitmap bmp;
-  fw::ScaledCanvas canvas(bmp, scale);
+  fw::ScaledCanvas canvas(bmp, scale, left, top);
   canvas.Resize(kBarWidth, kBarHeight);
   canvas.VerticalGradient(0, 0, kBarWidth, kBarHeight, Rgb(58, 70, 96), Rgb(46, 56, 78));
   canvas.FillRect(0, 0, 3, kBarHeight, Rgb(80, 130, 180));
   return bmp;
 }
 
-Bitmap Separator(const fw::DisplayScale& scale) {
+Bitmap Separator(const fw::DisplayScale& scale, int left, int top) {
   Bitmap bmp;
-  fw::ScaledCanvas canvas(bmp, scale);
+  fw::ScaledCanvas canvas(bmp, scale, left, top);
   canvas.Resize(kBarWidth, kSeparatorHeight);
   // The groove: a dark line, then the lit rest.
   canvas.FillRect(0, 0, kBarWidth, kSeparatorHeight, Rgb(58, 68, 90));
@@ -205,37 +207,37 @@ Bitmap Separator(const fw::DisplayScale& scale) {
   return bmp;
 }
 
-Bitmap HelpIcon(int top, const fw::DisplayScale& scale) {
+Bitmap HelpIcon(const fw::DisplayScale& scale, int left, int top) {
   Bitmap bmp;
-  fw::ScaledCanvas canvas(bmp, scale);
+  fw::ScaledCanvas canvas(bmp, scale, left, top);
   canvas.Resize(kHelpIconSize, kHelpIconSize);
-  const int size = bmp.Width(), first_row = scale.Edge(top);
-  for (int y = 0; y < size; ++y) bmp.FillRect(0, y, size, y + 1, ColumnColor(first_row + y, scale));
+  const int width = bmp.Width(), height = bmp.Height(), first_row = scale.Edge(top);
+  for (int y = 0; y < height; ++y) bmp.FillRect(0, y, width, y + 1, ColumnColor(first_row + y, scale));
   const double f = scale.Factor();
   const double c = kHelpIconSize / 2.0, r = 10.5;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      const double d = std::hypot(scale.Design(x) - c, scale.Design(y) - c);
-      Plot(bmp, x, y, Mix(kAccent, Rgb(30, 130, 210), scale.Design(y) / kHelpIconSize),
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const double d = std::hypot(canvas.DesignX(x) - c, canvas.DesignY(y) - c);
+      Plot(bmp, x, y, Mix(kAccent, Rgb(30, 130, 210), canvas.DesignY(y) / kHelpIconSize),
            (r + 0.5 / f - d) * f);
     }
   constexpr double pi = std::numbers::pi;
   std::vector<Stroke> mark{Join(Arc(12, 9, 4, 3.6, pi * 0.95, -pi / 2.2, 18), Stroke{{12, 14.5}}),
                            {{12, 18.2}}};
-  DrawStrokes(bmp, mark, 2.4, kWhite, f);
+  DrawStrokes(canvas, mark, 2.4, kWhite, f);
   return bmp;
 }
 
-Bitmap ProductPicture(const fw::DisplayScale& scale) {
+Bitmap ProductPicture(const fw::DisplayScale& scale, int left, int top) {
   Bitmap bmp;
-  fw::ScaledCanvas canvas(bmp, scale);
+  fw::ScaledCanvas canvas(bmp, scale, left, top);
   canvas.Resize(kPictureWidth, kPictureHeight, kNotebook);
   const double f = scale.Factor();
   // A rounded card with a memory module and a usage graph.
   const double l = 8, t = 8, r = 142, b = 164, radius = 12;
   for (int y = 0; y < bmp.Height(); ++y)
     for (int x = 0; x < bmp.Width(); ++x) {
-      const double px = scale.Design(x), py = scale.Design(y);
+      const double px = canvas.DesignX(x), py = canvas.DesignY(y);
       const double dx = std::max({l + radius - px, 0.0, px - (r - radius)});
       const double dy = std::max({t + radius - py, 0.0, py - (b - radius)});
       const double d = std::hypot(dx, dy) - radius;
@@ -267,7 +269,7 @@ Bitmap ProductPicture(const fw::DisplayScale& scale) {
     const double level = u < 0.62 ? 0.25 + 0.55 * u / 0.62 : 0.80 - 0.55 * std::min(1.0, (u - 0.62) / 0.12);
     curve.push_back({double(x), 146 - level * 54});
   }
-  DrawStrokes(bmp, {curve}, 2.2, Rgb(89, 193, 255), f);
+  DrawStrokes(canvas, {curve}, 2.2, Rgb(89, 193, 255), f);
   canvas.HLine(22, 128, 150, Rgb(200, 210, 224));
   return bmp;
 }

@@ -30,14 +30,16 @@ fw::Color ColumnColor(int y, const fw::DisplayScale& scale = {});
 // 360 x 460: header band with the product mark and name, dark page-menu column.
 // The version is a label over the header, so it stays readable text.
 fw::Bitmap Background(const fw::DisplayScale& scale = {});
+// Pictures with a place are drawn for it (`left`, `top`: the control's design top left on
+// the window), so each spans its control exactly and lines up with what lies around it.
 // 98 x 26 bars: the selected entry, and the entry under the mouse.
-fw::Bitmap SelectionBar(const fw::DisplayScale& scale = {});
-fw::Bitmap HoverBar(const fw::DisplayScale& scale = {});
+fw::Bitmap SelectionBar(const fw::DisplayScale& scale = {}, int left = 0, int top = 0);
+fw::Bitmap HoverBar(const fw::DisplayScale& scale = {}, int left = 0, int top = 0);
 // 98 x 2 groove between menu entries.
-fw::Bitmap Separator(const fw::DisplayScale& scale = {});
-// 24 x 24 round "?" on the column's shade at design row `top`.
-fw::Bitmap HelpIcon(int top, const fw::DisplayScale& scale = {});
+fw::Bitmap Separator(const fw::DisplayScale& scale = {}, int left = 0, int top = 0);
+// 24 x 24 round "?" on the column's shade.
+fw::Bitmap HelpIcon(const fw::DisplayScale& scale = {}, int left = 0, int top = 0);
 // 150 x 172 product picture on the notebook's colour.
-fw::Bitmap ProductPicture(const fw::DisplayScale& scale = {});
+fw::Bitmap ProductPicture(const fw::DisplayScale& scale = {}, int left = 0, int top = 0);
 
 }  // namespace nimbrel::app::skin

@@ -57,14 +57,26 @@ class DisplayScale {
 DisplayScale CurrentScale();
 
 // Drawing in design pixels on a picture of display pixels: areas by their scaled edges,
-// hairlines one display pixel wide whatever the scale, so lines stay sharp.
+// hairlines one display pixel wide whatever the scale, so lines stay sharp. A picture
+// drawn for its place on a form (`left`, `top`: its design top left there) takes the
+// form's own scaled edges, so it spans exactly its control and lines up with its
+// neighbours; a picture with no place is drawn as if at 0, 0.
 class ScaledCanvas {
  public:
-  ScaledCanvas(Bitmap& bitmap, DisplayScale scale) : bitmap_(bitmap), scale_(scale) {}
-  // Sizes the picture to the display size of a design size.
+  ScaledCanvas(Bitmap& bitmap, DisplayScale scale, int left = 0, int top = 0)
+      : bitmap_(bitmap), scale_(scale), left_(left), top_(top) {}
+  // Sizes the picture to the display size of a design size at its place.
   void Resize(int width, int height, Color fill = Rgb(255, 255, 255));
   Bitmap& Picture() { return bitmap_; }
-  int X(int v) const { return scale_.Edge(v); }
+  // Design coordinates in the picture to display pixels of the picture.
+  int X(int v) const { return scale_.Edge(left_ + v) - scale_.Edge(left_); }
+  int Y(int v) const { return scale_.Edge(top_ + v) - scale_.Edge(top_); }
+  // A display pixel's centre in the picture's design coordinates, for pictures drawn by a rule.
+  double DesignX(int x) const { return (x + 0.5 + Shift(left_)) / scale_.Factor(); }
+  double DesignY(int y) const { return (y + 0.5 + Shift(top_)) / scale_.Factor(); }
+  // A design point of a stroke in the picture's display coordinates.
+  double StrokeX(double v) const { return v * scale_.Factor() - Shift(left_); }
+  double StrokeY(double v) const { return v * scale_.Factor() - Shift(top_); }
 
   // The design rectangle [left, right) x [top, bottom).
   void FillRect(int left, int top, int right, int bottom, Color c);
@@ -80,8 +92,11 @@ class ScaledCanvas {
   void SetOpaque(int left, int top, int right, int bottom, bool opaque);
 
  private:
+  // How far the place's display edge lies from its exact scaled position.
+  double Shift(int place) const { return scale_.Edge(place) - place * scale_.Factor(); }
   Bitmap& bitmap_;
   DisplayScale scale_;
+  int left_, top_;
 };
 
 }  // namespace nimbrel::fw

@@ -34,9 +34,9 @@ fw::Bitmap NoIconPicture(const fw::DisplayScale& scale) {
   canvas.SetOpaque(0, 0, kIconSize, kIconSize, false);
   canvas.SetOpaque(1, 2, 15, 14, true);
   canvas.FillRect(1, 2, 15, 14, fw::Rgb(96, 96, 96));
-  const int left = canvas.X(1) + 1, right = canvas.X(15) - 1, bottom = canvas.X(14) - 1;
-  picture.FillRect(left, canvas.X(2) + 1, right, canvas.X(6), fw::Rgb(0, 64, 160));
-  picture.FillRect(left, canvas.X(6), right, bottom, fw::Rgb(255, 255, 255));
+  const int left = canvas.X(1) + 1, right = canvas.X(15) - 1, bottom = canvas.Y(14) - 1;
+  picture.FillRect(left, canvas.Y(2) + 1, right, canvas.Y(6), fw::Rgb(0, 64, 160));
+  picture.FillRect(left, canvas.Y(6), right, bottom, fw::Rgb(255, 255, 255));
   return picture;
 }
 

@@ -35,7 +35,7 @@ void Frame(Picture& p, int l, int t, int r, int bottom, fw::Color c) {
   canvas.HLineBefore(l, r, bottom, c);
   canvas.VLine(l, t, bottom, c);
   canvas.VLineBefore(r, t, bottom, c);
-  const int x0 = canvas.X(l), y0 = canvas.X(t), x1 = canvas.X(r), y1 = canvas.X(bottom);
+  const int x0 = canvas.X(l), y0 = canvas.Y(t), x1 = canvas.X(r), y1 = canvas.Y(bottom);
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x)
       if (y == y0 || y == y1 - 1 || x == x0 || x == x1 - 1) canvas.Picture().SetOpaque(x, y, true);

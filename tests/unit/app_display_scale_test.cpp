@@ -157,27 +157,30 @@ TEST_P(ScaledLayoutTest, WindowsTakeTheirDesignClientSizeTimesTheScale) {
   }
 }
 
-TEST_P(ScaledLayoutTest, PicturesAreDrawnAtTheScaleOfTheirControls) {
+TEST_P(ScaledLayoutTest, PicturesSpanTheirControlsOnTheDisplay) {
   Start();
   const DisplayScale scale(GetParam());
   TMainForm& m = main();
-  struct Shown {
-    const fw::Image* image;
-    int width, height;
+  // Pictures with a place are drawn for it: exactly their control's display rectangle.
+  auto spans = [&scale](const fw::Image& image) {
+    const fw::Bounds b = image.FormBounds();
+    const Edges e = scale.Area(b.left, b.top, b.width, b.height);
+    EXPECT_EQ(image.Picture().Width(), e.right - e.left) << image.Name() << " at " << b.top;
+    EXPECT_EQ(image.Picture().Height(), e.bottom - e.top) << image.Name() << " at " << b.top;
   };
-  const Shown pictures[] = {{&m.iBackground, 360, 460},
-                            {&m.iSelected, 98, 26},
-                            {&m.iSelector, 98, 26},
-                            {&m.iSeparator1, 98, 2},
-                            {&m.Image7, 24, 24},
-                            {&m.Image6, 150, 172},
-                            {&m.Scope, 237, 70},
-                            {&windows->PWind.Image1, 290, 70},
-                            {&windows->OWind.Image1, 260, 220}};
-  for (const Shown& p : pictures) {
-    EXPECT_EQ(p.image->Picture().Width(), scale.Size(p.width)) << p.image->Name();
-    EXPECT_EQ(p.image->Picture().Height(), scale.Size(p.height)) << p.image->Name();
+  for (const fw::Image* image :
+       {&m.iBackground, &m.iSelected, &m.iSelector, &m.iSeparator1, &m.iSeparator4, &m.Image3, &m.Image5,
+        &m.Image7, &m.Image6, &windows->PWind.Image1, &windows->OWind.Image1})
+    spans(*image);
+  // The selection and hover bars move to entries whose display heights differ by a pixel
+  // at some scales (hMenu1 lies one pixel lower than the others' grid).
+  for (fw::Label* entry : {&m.hMenu1, &m.hMenu2, &m.hMenu5, &m.hMenu1}) {
+    entry->UserClick();
+    entry->MouseEnter();
+    spans(m.iSelected);
+    spans(m.iSelector);
   }
+  EXPECT_EQ(m.Scope.Picture().Width(), scale.Size(237));
   EXPECT_EQ(windows->PWind.FAbort.Glyph().Width(), scale.Size(17));
   EXPECT_EQ(windows->Form2.BitBtn2.Glyph().Width(), scale.Size(16));
   EXPECT_EQ(m.Indicators.Image(5).Width(), scale.Size(16));
