@@ -28,7 +28,8 @@ fw::Bitmap MakeIndicatorImage(int level, const fw::DisplayScale& scale) {
   // and last display column and row of the box.
   const int left = scale.Edge(kIndicatorInteriorLeft - 1);
   const int top = scale.Edge(kIndicatorInteriorTop - 1);
-  const int right = scale.Edge(kIndicatorInteriorLeft + kIndicatorInteriorWidth + 1) - 1;   // white edge column
+  const int right =
+      scale.Edge(kIndicatorInteriorLeft + kIndicatorInteriorWidth + 1) - 1;  // white edge column
   const int bottom = scale.Edge(kIndicatorInteriorTop + kIndicatorInteriorHeight + 1) - 1;  // white edge row
   const int inner_left = left + 1, inner_top = top + 1;
   for (int y = 0; y < size; ++y) {
