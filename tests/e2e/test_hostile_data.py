@@ -46,9 +46,8 @@ def test_hostile_language_long_run_value_and_garbage_hotkey_start_show_and_exit_
     garbage = "Ctrl+Alt+" + FORMAT + "+\u00e9\u00ff++^" + "Q" * 500 + "+++Shift+"
     driver.call("reg-write", "HKCU", SETTINGS_KEY, "Hotkey", "REG_SZ", garbage)
     long_name = "NimbrelE2E Long"
-    long_command = '"C:\\Long\\' + "x" * 9980 + '.exe" /start'
-    long_command = long_command[:10] + "y" * (10000 - len(long_command)) + long_command[10:]
-    assert len(long_command) == 10000
+    head, tail = '"C:\\Long\\', '.exe" /start'
+    long_command = head + "x" * (10000 - len(head) - len(tail)) + tail
     driver.call("reg-write", "HKCU", RUN, long_name, "REG_SZ", long_command)
     try:
         app = start_nimbrel()

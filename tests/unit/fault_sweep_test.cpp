@@ -223,44 +223,34 @@ class PlatformSweep : public ::testing::Test {
   std::string failed;  // the call that failed in this run of the sweep; "" in the counting run
 };
 
-// Program creation to the first monitor tick, on a new machine and on one where the program
-// ran before: every run ends with a usable program, whose exit saves every setting and whose
-// next start finds the whole language file and registers a hotkey.
+// Program creation to the first monitor tick on a new machine (a later start, which reads
+// what this one writes, is swept with the settings): every run ends with a usable program,
+// whose exit saves every setting and whose next start finds the whole language file and
+// registers a hotkey.
 TEST_F(PlatformSweep, StartUpToTheFirstTick) {
-  for (const bool ran_before : {false, true}) {
-    SCOPED_TRACE(ran_before ? "a later start" : "the first start");
-    const auto prepare = [&] {
-      NewMachine();
-      if (!ran_before) return;
-      StartProgram();
-      ShowMain();
-      main().Exit1.Click();
-      EndProgram();
-    };
-    const int calls = Sweep(
-        prepare,
-        [&] {
-          StartProgram();
-          ShowMain();
-          Tick();
-        },
-        [&](int) {
-          ExpectLanguageFileWhole();
-          Tick();
-          EXPECT_EQ(main().RAMTotal.Caption(), "512 MB");
-          main().Exit1.Click();
-          EXPECT_TRUE(app->Terminated());
-          EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kSettingsKey).size(), 14u);
-          EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kScheduleKey).size(), 9u);
-          StartProgram();
-          ShowMain();
-          EXPECT_EQ(sim->files.Contents(kEnglishFile), resources::EnglishLng());
-          EXPECT_EQ(main().Lng1.ReadMessage("MSG5"), "Entries:");
-          // After a failed load the exit saved the design states (Alt+A for the hotkey).
-          EXPECT_EQ(sim->hotkeys.registered().size(), 1u) << "the hotkey is registered";
-        });
-    EXPECT_GT(calls, 50);
-  }
+  const int calls = Sweep(
+      [&] { NewMachine(); },
+      [&] {
+        StartProgram();
+        ShowMain();
+        Tick();
+      },
+      [&](int) {
+        ExpectLanguageFileWhole();
+        Tick();
+        EXPECT_EQ(main().RAMTotal.Caption(), "512 MB");
+        main().Exit1.Click();
+        EXPECT_TRUE(app->Terminated());
+        EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kSettingsKey).size(), 14u);
+        EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kScheduleKey).size(), 9u);
+        StartProgram();
+        ShowMain();
+        EXPECT_EQ(sim->files.Contents(kEnglishFile), resources::EnglishLng());
+        EXPECT_EQ(main().Lng1.ReadMessage("MSG5"), "Entries:");
+        // After a failed load the exit saved the design states (Alt+A for the hotkey).
+        EXPECT_EQ(sim->hotkeys.registered().size(), 1u) << "the hotkey is registered";
+      });
+  EXPECT_GT(calls, 50);
 }
 
 // The value of every setting, and of the autostart entry; absent ones are missing.
@@ -285,9 +275,9 @@ std::optional<platform::RegValue> Find(const std::map<std::string, platform::Reg
   return it == values.end() ? std::nullopt : std::optional(it->second);
 }
 
-// The save at "Exit" after a user changed some settings, and the load of the next start:
-// every stored value is its old one or its new one, and saving the changes again stores
-// them all.
+// The save at "Exit" after a user changed some settings, and the next start, which loads
+// them: every stored value is its old one or its new one, and the next exit stores the
+// whole set again.
 TEST_F(PlatformSweep, SettingsSaveAndLoad) {
   const auto change = [&] {
     main().option1.SetChecked(true);  // and so the autostart entry
