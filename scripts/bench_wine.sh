@@ -17,6 +17,8 @@
 # Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
 # tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
 #   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 FILL_RUNS=9 bash scripts/bench_wine.sh
+# SECTIONS picks what runs (default: all of "startup idle engine ui fill"), e.g.
+#   SECTIONS=startup bash scripts/bench_wine.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/wine_lib.sh
@@ -60,6 +62,8 @@ cp "$PLAIN" "$PREFIX/drive_c/nimbrel-bench/plain.exe"
 target='C:\nimbrel-bench\nimbrel.exe'
 plain='C:\nimbrel-bench\plain.exe'
 
+SECTIONS=${SECTIONS:-startup idle engine ui fill}
+wanted() { [[ " $SECTIONS " == *" $1 "* ]]; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # One start of each program per round, so that whatever else the machine does weighs on all
@@ -90,6 +94,9 @@ startup_figures() {
     done
   fi
   rm -f "$runs"
+  # Each start's own log stays for a closer look.
+  mkdir -p build/artifacts/startup-logs
+  cp "${logs[@]}" build/artifacts/startup-logs/ 2>/dev/null
 }
 # CPU time and resident set of the program's own Wine process, from /proc (clock ticks).
 proc_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -139,17 +146,21 @@ optimization_runs() {
   echo "runs	$RUNS"
   echo "refresh-seconds	$REFRESH"
   echo "idle-seconds	$IDLE_SECONDS"
-  # The first start writes the language file; one run before the measured ones keeps it out.
-  wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
-  startup_figures
-  idle_log=$(mktemp)
-  wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
-  idle_from_proc "$idle_log"
-  wait
-  grep -v '^idle-start' "$idle_log"
-  rm -f "$idle_log"
-  wine "$ENGINE" "$ENGINE_RUNS" 256 1024 | sed 's/^runs/engine-runs/'
-  optimization_runs
-  wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | sed 's/^/fill-/'
+  if wanted startup; then
+    # The first start writes the language file; one run before the measured ones keeps it out.
+    wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
+    startup_figures
+  fi
+  if wanted idle; then
+    idle_log=$(mktemp)
+    wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
+    idle_from_proc "$idle_log"
+    wait
+    grep -v '^idle-start' "$idle_log"
+    rm -f "$idle_log"
+  fi
+  wanted engine && wine "$ENGINE" "$ENGINE_RUNS" 256 1024 | sed 's/^runs/engine-runs/'
+  wanted ui && optimization_runs
+  wanted fill && wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | sed 's/^/fill-/'
 } | tr -d '\r' | tee "$OUT"
 echo "bench: figures in $OUT"

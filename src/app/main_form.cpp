@@ -16,6 +16,7 @@
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "platform/platform.h"
+#include "platform/startup_trace.h"
 #include "platform/text.h"
 
 namespace nimbrel::app {
@@ -200,6 +201,7 @@ TMainForm::TMainForm()
       Timer2(this, "Timer2", 0, false),
       monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
   PaintSkin();
+  platform::StartupMark("main window controls built, skin drawn");
 
   // Design states, set before any handler is bound so that none runs here.
   iSelector.Hide();
@@ -434,6 +436,7 @@ void TMainForm::FormCreate() {
   monitor_->Start(status);  // start rows of the histories, and the first CPU reading
 
   LoadSettings();
+  platform::StartupMark("settings loaded");
   RegisterHotkey();
   TrayIcon.SetMinimizeToTray(option2_2.Checked());
   fw::App().SetShowMainForm(!option2_1.Checked());

@@ -39,25 +39,40 @@ double SegmentDistance(Point p, Point a, Point b) {
   return std::sqrt(ex * ex + ey * ey);
 }
 
-// Anti-aliased strokes of round-capped polylines, `width` pixels thick.
+// Anti-aliased strokes of round-capped polylines, `width` pixels thick. Each pixel takes its
+// distance to the nearest segment; a segment only reaches the pixels of its own box, so the
+// work follows the ink, not the whole drawing's box times every segment.
 void DrawStrokes(Bitmap& bmp, const std::vector<Stroke>& strokes, double width, Color c) {
+  const double half = width / 2;
+  const double reach = half + 1;  // beyond it a pixel gets no ink
   double minx = 1e9, miny = 1e9, maxx = -1e9, maxy = -1e9;
   for (const Stroke& s : strokes)
     for (Point p : s) {
       minx = std::min(minx, p.x), miny = std::min(miny, p.y);
       maxx = std::max(maxx, p.x), maxy = std::max(maxy, p.y);
     }
-  const double half = width / 2;
-  for (int y = int(std::floor(miny - half - 1)); y <= int(std::ceil(maxy + half + 1)); ++y)
-    for (int x = int(std::floor(minx - half - 1)); x <= int(std::ceil(maxx + half + 1)); ++x) {
-      const Point p{x + 0.5, y + 0.5};
-      double d = 1e9;
-      for (const Stroke& s : strokes) {
-        if (s.size() == 1) d = std::min(d, SegmentDistance(p, s[0], s[0]));
-        for (size_t i = 1; i < s.size(); ++i) d = std::min(d, SegmentDistance(p, s[i - 1], s[i]));
+  if (minx > maxx) return;
+  const int left = int(std::floor(minx - reach)), top = int(std::floor(miny - reach));
+  const int cols = int(std::ceil(maxx + reach)) - left + 1, rows = int(std::ceil(maxy + reach)) - top + 1;
+  std::vector<double> nearest(size_t(cols) * size_t(rows), 1e9);
+  auto reach_segment = [&](Point a, Point b) {
+    const int x0 = int(std::floor(std::min(a.x, b.x) - reach)),
+              x1 = int(std::ceil(std::max(a.x, b.x) + reach));
+    const int y0 = int(std::floor(std::min(a.y, b.y) - reach)),
+              y1 = int(std::ceil(std::max(a.y, b.y) + reach));
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) {
+        double& d = nearest[size_t(y - top) * size_t(cols) + size_t(x - left)];
+        d = std::min(d, SegmentDistance({x + 0.5, y + 0.5}, a, b));
       }
-      Plot(bmp, x, y, c, half + 0.5 - d);
-    }
+  };
+  for (const Stroke& s : strokes) {
+    if (s.size() == 1) reach_segment(s[0], s[0]);
+    for (size_t i = 1; i < s.size(); ++i) reach_segment(s[i - 1], s[i]);
+  }
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x)
+      Plot(bmp, left + x, top + y, c, half + 0.5 - nearest[size_t(y) * size_t(cols) + size_t(x)]);
 }
 
 Stroke Arc(double cx, double cy, double rx, double ry, double from, double to, int steps = 24) {

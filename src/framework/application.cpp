@@ -45,9 +45,10 @@ std::vector<Form*> Application::Forms() const {
 }
 
 void Application::Run() {
-  // The main window first: the hidden ones are realized once its first frame is painted
-  // (the backend paints what shows before it runs what was posted), or when shown earlier.
-  if (main_form_ != nullptr) main_form_->RealizePeers();
+  // What the main window shows first: the hidden windows and pages are realized once its
+  // first frame is painted (the backend paints what shows before it runs what was posted),
+  // or when they show earlier.
+  if (main_form_ != nullptr) main_form_->RealizeShowingPeers(CurrentBackend());
   platform::StartupMark("main window realized");
   if (show_main_form_ && main_form_ != nullptr) main_form_->Show();
   platform::StartupMark("main window shown");

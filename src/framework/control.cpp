@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/backend.h"
 #include "framework/form.h"
 
 namespace nimbrel::fw {
@@ -161,10 +162,30 @@ WinControl::~WinControl() {
 
 void WinControl::RealizePeer(Backend& backend) {
   Control::RealizePeer(backend);
+  children_deferred_ = false;
   for (Control* child : children_) child->RealizePeer(backend);
 }
 
+void WinControl::RealizeShowingPeers(Backend& backend) {
+  Control::RealizePeer(backend);
+  children_deferred_ = false;
+  for (Control* child : children_) {
+    auto* box = dynamic_cast<WinControl*>(child);
+    if (box == nullptr) {
+      child->RealizePeer(backend);
+    } else if (box->Visible()) {
+      box->RealizeShowingPeers(backend);
+    } else {
+      box->Control::RealizePeer(backend);
+      // Peers made earlier stay; only what is still missing waits.
+      box->children_deferred_ = true;
+    }
+  }
+}
+
 void WinControl::ShowingChanged() {
+  // Children first, so the part appears whole.
+  if (children_deferred_ && Peer() != nullptr && Showing()) RealizeShowingPeers(CurrentBackend());
   Control::ShowingChanged();
   for (Control* child : children_) child->ShowingChanged();
 }

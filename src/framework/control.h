@@ -179,6 +179,10 @@ class WinControl : public Control {
   // Child controls in creation order (the z-order of the window system).
   const std::vector<Control*>& Children() const { return children_; }
   void RealizePeer(Backend& backend) override;
+  // Creates the peers of what is on screen once this control shows; a hidden part (a
+  // notebook page behind the top one) gets only its own peer, and its children's when it
+  // first shows or when RealizePeer() is called. Window creation is most of a start's cost.
+  void RealizeShowingPeers(Backend& backend);
 
  protected:
   void ShowingChanged() override;
@@ -187,6 +191,7 @@ class WinControl : public Control {
  private:
   friend class Control;
   std::vector<Control*> children_;
+  bool children_deferred_ = false;
 };
 
 }  // namespace nimbrel::fw

@@ -65,7 +65,7 @@ void Form::RealizePeers() { RealizePeer(CurrentBackend()); }
 
 void Form::Show() {
   if (Visible()) return;
-  RealizePeers();
+  RealizeShowingPeers(CurrentBackend());
   if (!shown_once_ && position_ == FormPosition::ScreenCenter) {
     Backend& backend = CurrentBackend();
     SetPosition((backend.ScreenWidth() - Width()) / 2, (backend.ScreenHeight() - Height()) / 2);

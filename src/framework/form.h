@@ -70,7 +70,8 @@ class Form : public WinControl {
   void UserMoved(int left, int top);
 
   // Creates the peers of the form and all its controls that have none yet; done by
-  // the first Show() and by Application::Run() for every form.
+  // Application::Run() for every form once the main window is on screen. Show() creates
+  // only those of what shows.
   void RealizePeers();
   // Outer bounds; the client size follows.
   void SetBounds(const Bounds& bounds) override;

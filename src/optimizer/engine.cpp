@@ -1,5 +1,7 @@
 #include "optimizer/engine.h"
 
+#include <cstring>
+
 #include "platform/platform.h"
 
 namespace nimbrel::optimizer {
@@ -113,18 +115,11 @@ void Execute(int32_t& block_count, const EngineOptions& options, const std::atom
 }
 
 void ZeroFillBlock(void* block) {
-  constexpr size_t kWords = kBlockSize / sizeof(uint32_t);  // 262,144 stores
-#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-  void* dst = block;
-  size_t count = kWords;
-  asm volatile("cld\n\trep stosl" : "+D"(dst), "+c"(count) : "a"(0u) : "memory", "cc");
-#else
-  auto* p = static_cast<uint32_t*>(block);
-  for (size_t i = 0; i < kWords; ++i) p[i] = 0;
+  // The C library's fill is the system's fastest for this size (wide and streaming stores).
+  std::memset(block, 0, kBlockSize);
 #if defined(__GNUC__)
   // The stores go to memory that is released unread; keep the compiler from dropping them.
-  asm volatile("" : : "r"(p) : "memory");
-#endif
+  asm volatile("" : : "r"(block) : "memory");
 #endif
 }
 

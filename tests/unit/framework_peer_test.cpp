@@ -39,12 +39,13 @@ class RecordingBackend : public HeadlessBackend {
 
 class PeerTest : public ::testing::Test {
  protected:
-  PeerTest() {
+  static RecordingBackend* Install() {
     auto owned = std::make_unique<RecordingBackend>();
-    backend = owned.get();
+    RecordingBackend* installed = owned.get();
     InstallBackend(std::move(owned));
+    return installed;
   }
-  RecordingBackend* backend;
+  RecordingBackend* backend = Install();  // before the Application, which needs one
   Application app;
 };
 
@@ -57,15 +58,24 @@ TEST_F(PeerTest, PeersFollowTheControlsState) {
   EXPECT_EQ(box.Peer(), nullptr) << "no window before the form first shows";
 
   form.Show();
-  EXPECT_EQ(backend->created,
-            (std::vector<std::string>{"MainForm", "PageZone", "(page)", "(page)", "option2"}));
+  EXPECT_EQ(backend->created, (std::vector<std::string>{"MainForm", "PageZone", "(page)", "(page)"}))
+      << "a page behind the top one gets its controls' windows only when it first shows";
   backend->log.clear();
   box.SetChecked(true);
   box.SetCaption("Taskleistensymbol");
+  EXPECT_TRUE(backend->log.empty());
   book.SetPageIndex(1);
-  EXPECT_EQ(backend->log, (std::vector<std::string>{"option2:Value", "option2:Text", ":Visible", ":Visible",
-                                                    "option2:Visible", "PageZone:Value"}))
+  EXPECT_EQ(backend->created.back(), "option2");
+  EXPECT_EQ(backend->log,
+            (std::vector<std::string>{":Visible", ":Visible", "option2:Visible", "PageZone:Value"}))
       << "a page switch reaches the controls on the pages";
+  backend->log.clear();
+  box.SetChecked(false);
+  EXPECT_EQ(backend->log, (std::vector<std::string>{"option2:Value"}));
+
+  CheckBox hidden(book.Page(0), {"option1", {24, 80, 200, 17}, "Start when Windows starts"});
+  form.RealizePeers();
+  EXPECT_EQ(backend->created.back(), "option1") << "realizing the whole form reaches hidden pages too";
 
   Label late(form, {"Label1", {}, "version 1.30"});
   form.Hide();

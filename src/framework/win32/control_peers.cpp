@@ -437,6 +437,55 @@ class HotKeyPeer final : public ChildPeer {
   HotKeyEdit& editor_;
 };
 
+// Appends images [from, Count()) of `list` to `target`. Pictures of the list's own size go in
+// one strip of colour (alpha kept for systems that honour it) and one of mask, in one call:
+// making an icon and drawing it in for each picture costs far more than the picture itself.
+void AppendImages(HIMAGELIST target, const ImageList& list, int from) {
+  const int w = list.Width(), h = list.Height(), n = list.Count() - from;
+  if (n <= 0) return;
+  bool same_size = w > 0 && h > 0;
+  for (int i = from; i < list.Count() && same_size; ++i)
+    same_size = list.Image(i).Width() == w && list.Image(i).Height() == h;
+  if (!same_size) {
+    // Another size is scaled as the system draws an icon.
+    for (int i = from; i < list.Count(); ++i) {
+      IconHandle icon = IconFromBitmap(list.Image(i));
+      ImageList_ReplaceIcon(target, -1, icon.Get());
+    }
+    return;
+  }
+  const int strip = w * n;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = strip;
+  info.bmiHeader.biHeight = -h;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  GdiObject color(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!color || bits == nullptr) return;
+  // Monochrome AND mask: a set bit keeps the background (transparent), rows word-aligned.
+  const int stride = ((strip + 15) / 16) * 2;
+  std::string mask(static_cast<size_t>(stride * h), '\0');
+  auto* out = static_cast<uint32_t*>(bits);
+  for (int k = 0; k < n; ++k) {
+    const Bitmap& image = list.Image(from + k);
+    const auto& pixels = image.Pixels();
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int sx = k * w + x;
+        const bool opaque = image.Opaque(x, y);
+        out[static_cast<size_t>(y * strip + sx)] =
+            opaque ? (pixels[static_cast<size_t>(y * w + x)] | 0xFF000000u) : 0u;
+        if (!opaque) mask[static_cast<size_t>(y * stride + sx / 8)] |= static_cast<char>(0x80 >> (sx % 8));
+      }
+  }
+  GdiObject mask_bitmap(::CreateBitmap(strip, h, 1, 1, mask.data()));
+  if (!mask_bitmap) return;
+  ImageList_Add(target, static_cast<HBITMAP>(color.Get()), static_cast<HBITMAP>(mask_bitmap.Get()));
+}
+
 // ---- Report list: the window shows the framework's rows in the framework's order.
 class ListViewPeer final : public ChildPeer {
  public:
@@ -503,10 +552,7 @@ class ListViewPeer final : public ChildPeer {
     // Images only appended since the last sync (a list filling row by row): add just those.
     if (list != nullptr && list == source_images_ && images_ != nullptr &&
         list->Generation() == images_generation_ && list->Count() >= images_shown_) {
-      for (int i = images_shown_; i < list->Count(); ++i) {
-        IconHandle icon = IconFromBitmap(list->Image(i));
-        ImageList_ReplaceIcon(images_, -1, icon.Get());
-      }
+      AppendImages(images_, *list, images_shown_);
       images_shown_ = list->Count();
       images_version_ = version;
       return;
@@ -520,10 +566,7 @@ class ListViewPeer final : public ChildPeer {
     if (list == nullptr) return;
     images_generation_ = list->Generation();
     images_ = ImageList_Create(list->Width(), list->Height(), ILC_COLOR32 | ILC_MASK, list->Count(), 4);
-    for (int i = 0; i < list->Count(); ++i) {
-      IconHandle icon = IconFromBitmap(list->Image(i));
-      ImageList_ReplaceIcon(images_, -1, icon.Get());
-    }
+    AppendImages(images_, *list, 0);
     images_shown_ = list->Count();
     ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
   }
