@@ -8,6 +8,7 @@ void SimFaults::FailCall(int k) {
   fail_at_ = k > 0 ? k : 0;
   names_.clear();
   failed_ = nullptr;
+  counting_ = true;
 }
 
 int SimFaults::calls() const {
@@ -26,6 +27,7 @@ std::string SimFaults::failed() const {
 }
 
 bool SimFaults::Fails(const char* call) {
+  if (!counting_.load(std::memory_order_relaxed)) return false;
   std::lock_guard lock(mutex_);
   names_.push_back(call);
   if (++calls_ != fail_at_) return false;

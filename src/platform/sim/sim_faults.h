@@ -10,6 +10,7 @@
 // Unregister), and calls that have no failure (clock, screen size, version, current process,
 // executable path, locale formats, help, console output). Tests that set the simulation up
 // through its own objects are not counted either.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +23,8 @@ namespace nimbrel::platform {
 class SimFaults {
  public:
   // Counting starts again from 0 and the k-th counted call from now on (1 = the next)
-  // fails; 0 only counts.
+  // fails; 0 only counts. Nothing is counted before the first FailCall, so tests that
+  // never sweep (and benchmarks) pay one check per call.
   void FailCall(int k);
   int calls() const;
   // The names of the counted calls ("Registry.OpenKey"...), in order, since FailCall.
@@ -34,6 +36,7 @@ class SimFaults {
   bool Fails(const char* call);
 
  private:
+  std::atomic<bool> counting_{false};
   mutable std::mutex mutex_;
   int calls_ = 0;
   int fail_at_ = 0;
