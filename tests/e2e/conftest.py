@@ -64,12 +64,19 @@ def launch(wine, driver, app_folder, request):
     program leaves its global atoms behind for the rest of the session), else killed."""
     started = []
 
+    def put(source, target):
+        # A new file moved into place: writing over the exe of a program still running (which
+        # Windows refuses) changes the pages Wine has not yet read from it under its feet.
+        partial = target.with_name(target.name + ".partial")
+        shutil.copy2(source, partial)
+        os.replace(partial, target)
+
     def start(exe, *args, title=None):
         exe = Path(exe)
-        shutil.copy2(exe, app_folder.unix / exe.name)
+        put(exe, app_folder.unix / exe.name)
         help_file = exe.parent / "help.chm"
         if help_file.exists():
-            shutil.copy2(help_file, app_folder.unix / "help.chm")
+            put(help_file, app_folder.unix / "help.chm")
         app = Launched(wine, driver, app_folder.win(exe.name), args, cwd=app_folder.windows)
         started.append((app, title))
         return app
