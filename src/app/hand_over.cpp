@@ -12,6 +12,7 @@ namespace nimbrel::app {
 namespace {
 
 constexpr std::string_view kShow = "show";
+constexpr std::string_view kPing = "ping";
 constexpr std::string_view kOptimize = "optimize:";
 constexpr std::string_view kStatus = "status:";
 
@@ -28,6 +29,7 @@ bool NumberAfter(const std::string& request, std::string_view prefix, T& out) {
 }  // namespace
 
 std::string ShowRequest() { return std::string(kShow); }
+std::string PingRequest() { return std::string(kPing); }
 std::string OptimizeRequest(int32_t level) { return std::string(kOptimize) + std::to_string(level); }
 std::string StatusRequest(uint32_t ticket) { return std::string(kStatus) + std::to_string(ticket); }
 
@@ -37,6 +39,7 @@ uint32_t AnswerRequest(TMainForm& main, const std::string& request) {
     if (fw::HasBackend()) fw::CurrentBackend().BringForward(main);
     return 1;
   }
+  if (request == kPing) return 1;
   optimizer::RunControl* run = main.GetRunControl();
   if (run == nullptr) return 0;
   int32_t level = 0;
@@ -56,14 +59,20 @@ uint32_t AnswerRequest(TMainForm& main, const std::string& request) {
   return 0;
 }
 
-int HandOver(platform::Instances& instances, platform::Clock& clock, const CommandLine& line) {
+std::optional<int> HandOver(platform::Instances& instances, platform::Clock& clock, const CommandLine& line) {
   const std::string window_class = fw::kApplicationWindowClass;
   uint32_t reply = 0;
   if (line.command != Command::Optimize) {
     // "/start" (the autostart) shows nothing; anything else brings the program forward.
-    if (line.command != Command::Start)
-      instances.SendRequest(window_class, ShowRequest(), kRequestTimeoutMs, reply);
-    return kExitDone;
+    const std::string request = line.command == Command::Start ? PingRequest() : ShowRequest();
+    const uint64_t start = clock.TickCount();
+    for (;;) {
+      if (instances.SendRequest(window_class, request, kRequestTimeoutMs, reply) && reply != 0)
+        return kExitDone;
+      if (instances.Claim(kInstanceName) == platform::InstanceClaim::First) return std::nullopt;
+      if (clock.TickCount() - start >= kScriptRunWaitMs) return kExitDone;
+      clock.Sleep(kStatusPollMs);
+    }
   }
   if (!instances.SendRequest(window_class, OptimizeRequest(line.level), kRequestTimeoutMs, reply) ||
       reply == 0)

@@ -2,10 +2,14 @@
 // One program per session: a second start hands its wish to the first program's
 // application window and ends. Requests are short texts, replies numbers:
 //   "show"               -> 1; the main window comes forward as "Show program" brings it
+//   "ping"               -> 1; nothing else happens (the autostart's question)
 //   "optimize:<level>"   -> a ticket (> 0) for the run it started as the hotkey would,
 //                           0 when refused (a run is already going); level -1 = stored one
 //   "status:<ticket>"    -> kRunGoing, kRunCompleted or kRunAborted
+// A script run has no main window and answers every request with 0: a start that wants
+// the program waits for it to end and then becomes the program itself.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/command_line.h"
@@ -26,20 +30,27 @@ inline constexpr uint32_t kRunGoing = 1;
 inline constexpr uint32_t kRunCompleted = 2;
 inline constexpr uint32_t kRunAborted = 3;
 
-// How long one request may wait for the first program's answer, and the pause between
-// two status questions.
+// How long one request may wait for the first program's answer, the pause between two
+// status questions (and two looks at a script run), and how long a start that wants the
+// program waits for a script run to end.
 inline constexpr uint32_t kRequestTimeoutMs = 5000;
 inline constexpr uint32_t kStatusPollMs = 250;
+inline constexpr uint32_t kScriptRunWaitMs = 60000;
 
 std::string ShowRequest();
+std::string PingRequest();
 std::string OptimizeRequest(int32_t level);
 std::string StatusRequest(uint32_t ticket);
 
 // The first program's side: answers one request (an unknown one gets 0).
 uint32_t AnswerRequest(TMainForm& main, const std::string& request);
 
-// A second start's side, for Run, Start and Optimize: the exit code. A first program
-// that cannot be reached ends a Run or Start quietly with 0, an Optimize with 1.
-int HandOver(platform::Instances& instances, platform::Clock& clock, const CommandLine& line);
+// A second start's side, for Run, Start and Optimize: the exit code. An Optimize the
+// holder refuses (a run going, or a script run) ends with 1, as does one whose program
+// cannot be reached. A Run or Start whose holder does not answer (a script run, or a
+// program not yet at its message loop) asks again every kStatusPollMs and takes the name
+// once it is free: nullopt, and this start goes on as the first program (the autostart
+// then as the autostart). After kScriptRunWaitMs it ends quietly with 0.
+std::optional<int> HandOver(platform::Instances& instances, platform::Clock& clock, const CommandLine& line);
 
 }  // namespace nimbrel::app

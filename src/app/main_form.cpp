@@ -61,7 +61,7 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 
 }  // namespace
 
-TMainForm::TMainForm()
+TMainForm::TMainForm(StartKind kind)
     : fw::Form(kMainForm),
       iBackground(*this, layout::iBackground),
       iSelector(*this, layout::iSelector),
@@ -192,13 +192,14 @@ TMainForm::TMainForm()
       Settings1(TrayMenu, kTrayMenu[13].name, kTrayMenu[13].caption),
       N3(TrayMenu, kTrayMenu[14].name, kTrayMenu[14].caption),
       Exit1(TrayMenu, kTrayMenu[15].name, kTrayMenu[15].caption),
-      TrayIcon(this, "TrayIcon"),
+      TrayIcon(this, "TrayIcon", kind == StartKind::Program),
       HotKeyManager1(this, "HotKeyManager1"),
       Lng1(this, "Lng1"),
       IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
       AutoOptimize(this, "AutoOptimize", scheduler::kLowMemoryPeriod, false),
       Timer1(this, "Timer1", 0, false),
       Timer2(this, "Timer2", 0, false),
+      kind_(kind),
       monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
   PaintSkin();
   platform::StartupMark("main window controls built, skin drawn");
@@ -256,7 +257,7 @@ TMainForm::TMainForm()
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
-  TrayIcon.SetIconVisible(true);
+  TrayIcon.SetIconVisible(!IsScriptRun());
 
   const scheduler::ScheduleControls schedule{
       &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
@@ -439,7 +440,7 @@ void TMainForm::FormCreate() {
   platform::StartupMark("settings loaded");
   RegisterHotkey();
   TrayIcon.SetMinimizeToTray(option2_2.Checked());
-  fw::App().SetShowMainForm(!option2_1.Checked());
+  fw::App().SetShowMainForm(!option2_1.Checked() && !IsScriptRun());
   if (ShowTrayWarning && option2_1.Checked()) ShowStartBalloon();
   PageZone.SetActivePage(kPageNames[kMemoryInfo]);
   ApplySystemTuning();
@@ -562,7 +563,7 @@ void TMainForm::option2Click(fw::Component&) {
     option2_1.SetChecked(false);
     option2_2.SetChecked(false);
   }
-  TrayIcon.SetIconVisible(option2.Checked());
+  TrayIcon.SetIconVisible(option2.Checked() && !IsScriptRun());
   TrayIcon.SetMinimizeToTray(option2_2.Checked());
 }
 

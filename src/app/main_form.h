@@ -25,10 +25,14 @@ namespace nimbrel::app {
 // The maker's web site, opened by "Visit homepage".
 inline constexpr const char* kHomepage = "https://nimbrel.korvath.net/";
 
+// What this process is for: the program, or a script run ("/optimize" with no program
+// running), which never shows the main window, adds the tray icon or registers the hotkey.
+enum class StartKind : uint8_t { Program, ScriptRun };
+
 class TMainForm : public fw::Form {
  public:
   // Builds every component with its design values, then runs FormCreate.
-  TMainForm();
+  explicit TMainForm(StartKind kind = StartKind::Program);
   ~TMainForm() override;
 
   // Run control needs the progress and report windows, which are created after this one.
@@ -38,6 +42,8 @@ class TMainForm : public fw::Form {
   // The level "Optimize now!" runs; held by run control once it is attached.
   int32_t OptimizationType() const;
   void SetOptimizationType(int32_t type);
+
+  bool IsScriptRun() const { return kind_ == StartKind::ScriptRun; }
 
   // Process-wide values of the program, owned here.
   std::string ProgramFolder;    // ends in a backslash
@@ -239,6 +245,7 @@ class TMainForm : public fw::Form {
   void ShowTrayBalloon();    // the "MSG2" balloon now
   void ApplySystemTuning();  // the registry tuning values
 
+  StartKind kind_;
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;

@@ -85,8 +85,9 @@ std::vector<Setting> ScheduleSettings(TMainForm& f) {
 void TMainForm::LoadSettings() {
   ShowTrayWarning = true;
   platform::Registry& registry = platform::Current().registry;
-  if (!LoadSettingsKey(registry, kSettingsKey, ProgramSettings(*this))) return;
-  LoadSettingsKey(registry, kScheduleKey, ScheduleSettings(*this));
+  // A script run leaves the settings as it found them, missing ones too.
+  if (!LoadSettingsKey(registry, kSettingsKey, ProgramSettings(*this), IsScriptRun())) return;
+  LoadSettingsKey(registry, kScheduleKey, ScheduleSettings(*this), IsScriptRun());
 }
 
 void TMainForm::SaveSettings() {

@@ -19,6 +19,13 @@ void RegistryRoutine::OpenKey(const std::string& path) {
   if (registry_.OpenKey(root_, path, true, key)) key_ = key;
 }
 
+void RegistryRoutine::OpenKeyReadOnly(const std::string& path) {
+  CloseKey();
+  if (failed_) return;
+  platform::RegKey key = 0;
+  if (registry_.OpenKeyReadOnly(root_, path, key)) key_ = key;
+}
+
 void RegistryRoutine::CloseKey() {
   if (key_ != 0) registry_.CloseKey(key_);
   key_ = 0;

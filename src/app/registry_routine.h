@@ -25,6 +25,8 @@ class RegistryRoutine {
   void SetRoot(platform::RegRoot root) { root_ = root; }
   // Closes the open key, then opens `path` from the root with full access.
   void OpenKey(const std::string& path);
+  // The same for reading only: a missing key is not created, and any write fails.
+  void OpenKeyReadOnly(const std::string& path);
   void CloseKey();
 
   // Absent values (and every value of a key that is not open) read as nullopt; a value of

@@ -29,10 +29,14 @@ void Write(RegistryRoutine& r, const Setting& s, const SettingValue& value) {
 
 }  // namespace
 
-bool LoadSettingsKey(platform::Registry& registry, const std::string& key,
-                     std::span<const Setting> settings) {
+bool LoadSettingsKey(platform::Registry& registry, const std::string& key, std::span<const Setting> settings,
+                     bool read_only) {
   RegistryRoutine r(registry, RegRoot::CurrentUser);
-  r.OpenKey(key);
+  if (read_only) {
+    r.OpenKeyReadOnly(key);
+  } else {
+    r.OpenKey(key);
+  }
   for (const Setting& s : settings) {
     if (r.ValueExists(s.name)) {
       std::optional<SettingValue> value = Read(r, s);
@@ -40,7 +44,7 @@ bool LoadSettingsKey(platform::Registry& registry, const std::string& key,
       s.put(*value);
     } else {
       s.put(s.fallback);
-      Write(r, s, s.get());
+      if (!read_only) Write(r, s, s.get());
     }
     if (r.Failed()) break;
   }

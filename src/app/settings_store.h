@@ -34,7 +34,10 @@ struct Setting {
 // One key's values in table order. A present value goes to its home; an absent one puts
 // `fallback` into the home, then writes what the home then holds. False at the first
 // value of the wrong type or refused write: the values before it are done, the rest untouched.
-bool LoadSettingsKey(platform::Registry& registry, const std::string& key, std::span<const Setting> settings);
+// `read_only`: nothing is written (a missing key is not created); absent values still get
+// their fallbacks.
+bool LoadSettingsKey(platform::Registry& registry, const std::string& key, std::span<const Setting> settings,
+                     bool read_only = false);
 // Writes every home in table order; false at the first refused write.
 bool SaveSettingsKey(platform::Registry& registry, const std::string& key, std::span<const Setting> settings);
 // Writes the value "Nimbrel" (the program in double quotes, a blank and "/start") when

@@ -17,23 +17,29 @@ void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
   if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
 }
 
-int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level) {
-  TMainForm& main = windows.MainForm;
-  main.TrayIcon.SetIconVisible(false);
-  main.HotKeyManager1.RemoveHotKey(fw::TextToShortCut(main.HotkeyText));
-  optimizer::RunControl* run = main.GetRunControl();
-  if (run == nullptr) return kExitRefused;
+bool StartScriptRun(ProgramWindows& windows, int32_t level) {
+  optimizer::RunControl* run = windows.MainForm.GetRunControl();
+  if (run == nullptr) return false;
   const uint32_t before = run->RunsStarted();
-  main.OptimizeRequested(level);
-  if (run->RunsStarted() == before) return kExitRefused;
-  // A run takes as long as it takes; the loop only ends with it.
-  while (!app.ProcessMessagesUntil([run] { return !run->RunGoing(); }, kScriptReportMs)) {
+  windows.MainForm.OptimizeRequested(level);
+  return run->RunsStarted() != before;
+}
+
+bool ScriptRunDone(ProgramWindows& windows) {
+  const optimizer::RunControl* run = windows.MainForm.GetRunControl();
+  return (run == nullptr || !run->RunGoing()) && !windows.PWind.Visible() && !windows.OWind.Visible();
+}
+
+int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level) {
+  if (!StartScriptRun(windows, level)) return kExitRefused;
+  const optimizer::RunControl& run = *windows.MainForm.GetRunControl();
+  // A run takes as long as it takes.
+  while (!app.ProcessMessagesUntil([&run] { return !run.RunGoing(); }, kScriptReportMs)) {
   }
-  const int code = run->LastRunAborted() ? kExitRefused : kExitDone;
-  // The progress window closes itself and may show the report: wait for that, briefly.
-  app.ProcessMessagesUntil([&windows] { return !windows.PWind.Visible() && !windows.OWind.Visible(); },
-                           kScriptReportMs);
-  return code;
+  // Its windows close themselves (the report after kScriptReportMs); the bound only
+  // guards against one that would not.
+  app.ProcessMessagesUntil([&windows] { return ScriptRunDone(windows); }, 2 * kScriptReportMs);
+  return run.LastRunAborted() ? kExitRefused : kExitDone;
 }
 
 bool EndRun(ProgramWindows& windows) {
@@ -45,9 +51,11 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   app.SetTitle(kApplicationTitle);
   app.SetHelpFile(kHelpFile);
 
-  TMainForm& main = app.CreateForm<TMainForm>();
+  const bool script_run = ParseCommandLine(args).command == Command::Optimize;
+  TMainForm& main = app.CreateForm<TMainForm>(script_run ? StartKind::ScriptRun : StartKind::Program);
   platform::StartupMark("main window created");
   auto& owind = app.CreateForm<optimizer::TOWind>();
+  if (script_run) owind.Timer1.SetInterval(kScriptReportMs);  // its script waits for it to close
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
   auto& form1 = app.CreateForm<processes::TForm1>();
   auto& form2 = app.CreateForm<startup::TForm2>();

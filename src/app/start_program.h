@@ -38,7 +38,11 @@ struct ProgramWindows {
 
 // Title and help file, the five windows (MainForm's creation runs FormCreate), the
 // language file chosen and applied, and the "/start" switch. `args` are the command
-// line's arguments after the program name. The caller then runs app.Run().
+// line's arguments after the program name. The caller then runs app.Run(). With an
+// "/optimize" among them this is a script run (the caller has found no program running):
+// the main window is created as a script run's (main_form.h) and the report window
+// closes itself after kScriptReportMs instead of its minute.
+inline constexpr uint32_t kScriptReportMs = 10000;
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args);
 
 // After the message loop, before the windows are destroyed: a run still going is aborted,
@@ -48,11 +52,13 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
 inline constexpr uint32_t kEndRunTimeoutMs = 10000;
 bool EndRun(ProgramWindows& windows);
 
-// "/optimize" with no program running: the started program gives up its tray icon and
-// hotkey, shows no main window, runs the level (-1 the stored one) as the hotkey would and
-// handles messages until the run and its windows are done (the report at most
-// kScriptReportMs). Settings are never written. The exit code (command_line.h).
-inline constexpr uint32_t kScriptReportMs = 10000;
+// A script run: requests the level (-1 the stored one) as the hotkey would; false when
+// refused. Its progress and report windows come as the settings say.
+bool StartScriptRun(ProgramWindows& windows, int32_t level);
+// The run has ended and its progress and report windows have closed themselves.
+bool ScriptRunDone(ProgramWindows& windows);
+// The whole script run: handles messages until ScriptRunDone. Settings are never
+// written. The exit code (command_line.h).
 int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level);
 
 // Start step 6: the first argument exactly "/start" (letter case counts) with "Optimize

@@ -34,9 +34,10 @@ void TMainForm::TrayIconMinimizeToTray(fw::Component&) {
 void TMainForm::TrayIconBalloonHintClick(fw::Component&) { ShowTrayWarning = false; }
 
 // Whatever "Optimize now hotkey:" says; a failed registration leaves the program without one.
+// A script run holds no hotkey: the combination stays free for the program started later.
 void TMainForm::RegisterHotkey() {
   HotkeyText = fw::ShortCutToText(HotKey1.HotKey());
-  RegisterText(HotKeyManager1, HotkeyText);
+  if (!IsScriptRun()) RegisterText(HotKeyManager1, HotkeyText);
 }
 
 void TMainForm::HotKey1Change(fw::Component&) {

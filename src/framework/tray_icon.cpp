@@ -11,7 +11,8 @@ constexpr size_t kMaxBalloonTitle = 63;
 constexpr size_t kMaxBalloonText = 255;
 }  // namespace
 
-TrayIcon::TrayIcon(Component* owner, std::string name) : Component(owner, std::move(name)) {
+TrayIcon::TrayIcon(Component* owner, std::string name, bool icon_visible)
+    : Component(owner, std::move(name)), icon_visible_(icon_visible) {
   if (HasApp()) App().TrayIconCreated(*this);
   if (HasBackend()) peer_ = CurrentBackend().CreateTrayPeer(*this);
 }

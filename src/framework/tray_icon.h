@@ -27,7 +27,9 @@ struct Balloon {
 
 class TrayIcon : public Component {
  public:
-  TrayIcon(Component* owner, std::string name);
+  // `icon_visible` false: the icon is not added until it is made visible (a program that
+  // never wants one never shows it, not even for a moment).
+  TrayIcon(Component* owner, std::string name, bool icon_visible = true);
   ~TrayIcon() override;
 
   bool IconVisible() const { return icon_visible_; }

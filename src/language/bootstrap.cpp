@@ -22,4 +22,11 @@ void BootstrapLanguage(TLanguage& lng, const std::string& program_folder, const 
   lng.SetLanguage("English");
 }
 
+void ChooseLanguage(TLanguage& lng, const std::string& program_folder, const std::string& language_name) {
+  const std::string folder = LanguageFolder(program_folder);
+  lng.SetPath(folder);
+  lng.SetLanguage(platform::Current().files.FileExists(folder + language_name + ".lng") ? language_name
+                                                                                        : "English");
+}
+
 }  // namespace nimbrel::language

@@ -16,4 +16,9 @@ inline std::string LanguageFolder(const std::string& program_folder) { return pr
 // missing language. Does not apply the language.
 void BootstrapLanguage(TLanguage& lng, const std::string& program_folder, const std::string& language_name);
 
+// The same choice without touching the disk (no folder created, no file written):
+// `language_name` when its file exists, else "English", whose file the translator reads,
+// or the built-in English when that file is missing too.
+void ChooseLanguage(TLanguage& lng, const std::string& program_folder, const std::string& language_name);
+
 }  // namespace nimbrel::language

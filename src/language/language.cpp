@@ -104,16 +104,21 @@ ProfileFile LoadProfile(const std::string& file_name) {
   return ProfileFile(std::move(text));
 }
 
-ProfileFile LoadProfileOrBuiltIn(const std::string& file_name) {
-  platform::Platform& p = platform::Current();
+ProfileFile BuiltInEnglish() {
   std::string text;
-  if (p.files.ReadFile(file_name, text)) return ProfileFile(std::move(text));
-  // No file to read (an unwritable program folder, a deleted or locked file): the texts
-  // built into the program, so that no caption, header or chooser comes up empty.
   const void* data = nullptr;
   uint32_t size = 0;
-  if (p.resources.Find("BINRES", "ENGLISH", data, size)) text.assign(static_cast<const char*>(data), size);
+  if (platform::Current().resources.Find("BINRES", "ENGLISH", data, size))
+    text.assign(static_cast<const char*>(data), size);
   return ProfileFile(std::move(text));
+}
+
+ProfileFile LoadProfileOrBuiltIn(const std::string& file_name) {
+  std::string text;
+  if (platform::Current().files.ReadFile(file_name, text)) return ProfileFile(std::move(text));
+  // No file to read (an unwritable program folder, a deleted or locked file): the texts
+  // built into the program, so that no caption, header or chooser comes up empty.
+  return BuiltInEnglish();
 }
 
 TLanguage::TLanguage(fw::Component* owner, std::string name) : fw::Component(owner, std::move(name)) {}

@@ -58,6 +58,8 @@ class TLanguage : public fw::Component {
 
 // Reads a language file through the platform; empty when it cannot be read.
 ProfileFile LoadProfile(const std::string& file_name);
+// The built-in English file; empty when the program carries none.
+ProfileFile BuiltInEnglish();
 // As LoadProfile, but the built-in English file when `file_name` cannot be read.
 ProfileFile LoadProfileOrBuiltIn(const std::string& file_name);
 

@@ -6,6 +6,7 @@ from wine_env import eventually
 
 HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
 PROGRESS = "@PWind"
+REPORT = "@OWind"
 
 
 def program_windows(driver, cls):
@@ -75,3 +76,28 @@ def test_bad_switch_exits_2_and_runs_nothing(launch, nimbrel, driver):
     assert code == 2
     assert output and output[0].startswith("Usage: nimbrel.exe"), output
     assert not program_windows(driver, "NimbrelApplication")
+
+
+def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(launch, nimbrel, driver):
+    driver.call("reg-write", "HKCU", SETTINGS_KEY, "Show progress", "REG_DWORD", 0)
+    driver.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
+    script = launch(nimbrel, "/optimize:veryfast")
+    driver.wait_window(REPORT, 60000)
+    shown = time.monotonic()
+    assert not driver.tray_exists(script.pid)
+    assert not driver.atom_exists(HOTKEY_ATOM)
+
+    again = launch(nimbrel, "/optimize")
+    code, _ = finish(again, 30)
+    assert code == 1, "refused: a run is going"
+    plain = launch(nimbrel, title="Nimbrel")
+    assert plain.wait(2) is None, "waits for the script run"
+    assert not [w for w in program_windows(driver, "NimbrelForm") if w[5] == "Nimbrel" and w[4] == "1"]
+
+    code, output = finish(script, 60)
+    assert code == 0
+    assert time.monotonic() - shown < 16, "the report closed itself after 10 s, not a minute"
+    driver.wait_window("Nimbrel")
+    assert plain.exit_code is None
+    assert len(program_windows(driver, "NimbrelApplication")) == 1
+    assert eventually(lambda: driver.atom_exists(HOTKEY_ATOM), lambda held: held)

@@ -19,8 +19,14 @@ class SimInstances : public Instances {
   bool AttachParentConsole() override;
   void WriteConsoleLine(const std::string& line) override;
 
-  // Another process of the session holds `name`.
-  void HoldByOther(const std::string& name) { others_.insert(name); }
+  // Another process of the session holds `name` (until it ends: held false).
+  void HoldByOther(const std::string& name, bool held = true) {
+    if (held) {
+      others_.insert(name);
+    } else {
+      others_.erase(name);
+    }
+  }
   void FailClaim(bool fail) { fail_claim_ = fail; }
   // The other program's application window: answers a request, as its window procedure
   // would. Empty: no such window (SendRequest fails).

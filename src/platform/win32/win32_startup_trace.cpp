@@ -11,7 +11,7 @@ struct Mark {
   LARGE_INTEGER at;
 };
 
-constexpr int kMaxMarks = 1024;
+constexpr int kMaxMarks = 64;
 Mark g_marks[kMaxMarks];
 int g_count = 0;
 enum class State { Unknown, Off, On, Written } g_state = State::Unknown;

@@ -1,0 +1,69 @@
+#include "app/console_texts.h"
+
+#include "app/settings_store.h"
+#include "language/bootstrap.h"
+#include "monitor/sampler.h"
+#include "platform/platform.h"
+
+namespace nimbrel::app {
+namespace {
+
+// The setting "Language" as loading would find it, read only: "English" when it is absent
+// or unreadable.
+std::string SavedLanguage(platform::Registry& registry) {
+  std::string name = "English";
+  platform::RegKey raw = 0;
+  if (!registry.OpenKeyReadOnly(platform::RegRoot::CurrentUser, kSettingsKey, raw)) return name;
+  const platform::ScopedRegKey key(registry, raw);
+  if (registry.ValueType(key.get(), "Language") != platform::RegType::String) return name;
+  std::string stored;
+  if (registry.ReadString(key.get(), "Language", stored)) name = stored;
+  return name;
+}
+
+std::string Bytes(uint64_t bytes) { return monitor::FormatByteSize(static_cast<int64_t>(bytes), true); }
+
+}  // namespace
+
+ConsoleTexts::ConsoleTexts() : lng_(nullptr, "Lng1") {
+  platform::Platform& p = platform::Current();
+  const std::string exe = p.files.ExecutablePath();
+  language::ChooseLanguage(lng_, exe.substr(0, exe.find_last_of("\\/") + 1), SavedLanguage(p.registry));
+}
+
+std::string ConsoleTexts::Message(std::string_view key) const {
+  std::string text = lng_.ReadMessage(key);
+  if (text.empty()) text = language::BuiltInEnglish().ReadString("Messages", key);
+  return text;
+}
+
+std::vector<std::string> ConsoleTexts::Usage() const {
+  std::vector<std::string> lines;
+  for (std::string_view key : kUsageKeys) lines.push_back(Message(key));
+  return lines;
+}
+
+std::string ConsoleTexts::Result(uint64_t available_before, uint64_t available_after,
+                                 uint64_t milliseconds) const {
+  const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before);
+  const std::string seconds =
+      std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100);
+  return FillIn(Message(kResultKey), {monitor::FormatByteSize(freed, true), seconds, Bytes(available_before),
+                                      Bytes(available_after)});
+}
+
+std::string FillIn(std::string_view text, const std::vector<std::string>& arguments) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (text[i] == '%' && next >= '1' && next <= '9' && static_cast<size_t>(next - '1') < arguments.size()) {
+      out += arguments[static_cast<size_t>(next - '1')];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace nimbrel::app
