@@ -429,13 +429,15 @@ void TMainForm::FormCreate() {
   ProgramFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
 
   platform::MemoryStatus status;
-  p.memory.GlobalMemoryStatus(status);  // a refused reading leaves zeros: empty ranges, blank graph
+  const bool measured = p.memory.GlobalMemoryStatus(status);  // refused: zeros, a blank graph
   total_phys_ = status.dwTotalPhys;
 
-  // Ranges before any setting is loaded, so loaded positions fall inside them.
+  // Ranges before any setting is loaded, so loaded positions fall inside them. Without a
+  // total they take every stored position as it is, so the next save does not cut them down.
+  const int slider_max = measured ? SliderBytes(status.dwTotalPhys) : std::numeric_limits<int32_t>::max();
   MemoryBar.SetMin(optimizer::kMemoryBarMin);
-  MemoryBar.SetMax(SliderBytes(status.dwTotalPhys));
-  option4_1_1.SetMax(SliderBytes(status.dwTotalPhys));
+  MemoryBar.SetMax(slider_max);
+  option4_1_1.SetMax(slider_max);
 
   monitor_->Start(status);  // start rows of the histories, and the first CPU reading
 

@@ -57,17 +57,15 @@ bool BackupRegistryValue(platform::RegRoot root, const std::string& key_path,
   if (folder.empty()) return false;
   const std::string target = folder + "\\" + kRegistryBackupName;
   std::string contents;
-  if (files.FileExists(target) && !files.ReadFile(target, contents))
-    return false;  // never replace what we cannot read
+  // A file that cannot be read is taken for a new one; the new one then only takes a place
+  // that is free, so earlier copies are never replaced by a file without them.
+  const bool earlier = files.ReadFile(target, contents);
   if (contents.empty()) contents = kRegFileHeader;
   if (contents.back() != '\n') contents += "\r\n";
   contents += "\r\n" + RegKeyLine(root, key_path) + RegValueLines(value);
   const std::string temporary = target + ".new";
-  if (!files.WriteFile(temporary, contents)) {
-    files.RemoveFile(temporary);
-    return false;
-  }
-  if (!files.RenameFile(temporary, target)) {
+  if (!files.WriteFile(temporary, contents) ||
+      !(earlier ? files.RenameFile(temporary, target) : files.MoveFileTo(temporary, target))) {
     files.RemoveFile(temporary);
     return false;
   }

@@ -330,6 +330,21 @@ TEST_F(SettingsTest, SlidersTakeAtMostTheLargestSignedNumberAsTheirMaximum) {
   EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kSettingsKey, "Custom memory"), 0x7FFFFFFFu);
 }
 
+// Without a memory reading there is no total to bound the sliders: the stored positions
+// arrive as they are, and the exit writes them back unchanged instead of cut to nothing.
+TEST_F(SettingsTest, ARefusedMemoryReadingKeepsTheStoredSliderPositions) {
+  constexpr uint32_t kCustom = 50 << 20, kThreshold = 100 << 20;
+  Put(kSettingsKey, {"Custom memory", kCustom});
+  Put(kScheduleKey, {"Minimum memory", kThreshold});
+  sim.memory.FailStatus(true);
+  Start();
+  EXPECT_EQ(main().MemoryBar.Position(), static_cast<int>(kCustom));
+  EXPECT_EQ(main().option4_1_1.Position(), static_cast<int>(kThreshold));
+  main().Exit1.Click();
+  EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kSettingsKey, "Custom memory"), kCustom);
+  EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kScheduleKey, "Minimum memory"), kThreshold);
+}
+
 // ---------------------------------------------------------------- tuning
 
 const char* const kDesktop = "Control Panel\\Desktop";

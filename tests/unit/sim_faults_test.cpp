@@ -410,6 +410,48 @@ TEST(SimResources, MissingResource) {
   EXPECT_FALSE(sim.platform().resources.Find("BINRES", "ENGLISH", data, size));
 }
 
+// One count over the calls of every interface; the k-th fails as Windows fails it, a write
+// half done. Releases, calls without a failure and the tests' own set-up are not counted.
+TEST(SimFaults, TheKthCallOfAnyInterfaceFails) {
+  SimPlatform sim;
+  Platform& p = sim.platform();
+  sim.files.AddFile("C:\\a.txt", "old");
+  const auto calls = [&] {
+    RegKey key = 0;
+    p.registry.OpenKey(RegRoot::CurrentUser, "Software\\X", true, key);  // 1
+    p.registry.CloseKey(key);
+    p.files.WriteFile("C:\\a.txt", "new contents");  // 2
+    p.clock.Sleep(1);
+    void* block = p.memory.VirtualAlloc(4096);  // 3
+    p.memory.VirtualFree(block);
+    sim.files.AddFile("C:\\b.txt", "");
+    return p.instances.Claim("Nimbrel");  // 4
+  };
+  sim.faults.FailCall(0);
+  EXPECT_EQ(calls(), InstanceClaim::First);
+  EXPECT_EQ(sim.faults.calls(), 4);
+  EXPECT_EQ(sim.faults.names(), (std::vector<std::string>{"Registry.OpenKey", "Files.WriteFile",
+                                                          "Memory.VirtualAlloc", "Instances.Claim"}));
+  EXPECT_EQ(sim.faults.failed(), "");
+
+  sim.faults.FailCall(2);
+  calls();
+  EXPECT_EQ(sim.faults.failed(), "Files.WriteFile");
+  EXPECT_EQ(sim.files.Contents("C:\\a.txt"), "new co") << "truncated, half written";
+  EXPECT_EQ(sim.registry.open_keys(), 0);
+  EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
+
+  sim.faults.FailCall(1);
+  RegKey key = 1;
+  EXPECT_FALSE(p.registry.OpenKey(RegRoot::CurrentUser, "Software\\X", true, key));
+  EXPECT_EQ(key, 0u);
+  sim.faults.FailCall(1);
+  EXPECT_EQ(p.instances.Claim("Other"), InstanceClaim::Failed);
+  void* block = p.memory.VirtualAlloc(4096);
+  EXPECT_NE(block, nullptr) << "only the k-th call fails";
+  p.memory.VirtualFree(block);
+}
+
 TEST(SimPlatform, InstallReplacesTheCurrentPlatform) {
   SimPlatform& first = InstallSimPlatform();
   EXPECT_EQ(&Current(), &first.platform());

@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_clipboard.h"
+#include "platform/sim/sim_faults.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_instances.h"
 #include "platform/sim/sim_processes.h"
@@ -23,9 +24,13 @@ class SimPlatform {
   SimPlatform(const SimPlatform&) = delete;
   SimPlatform& operator=(const SimPlatform&) = delete;
 
-  Platform& platform() { return platform_; }
+  // The platform as the program sees it: every call counted by `faults` on its way to the
+  // objects below, which tests use directly to set the machine up.
+  Platform& platform() { return layer_.platform(); }
   // Makes this the platform that Current() returns.
-  void Install() { platform::Install(&platform_); }
+  void Install() { platform::Install(&platform()); }
+
+  SimFaults faults;
 
   SimClock clock;  // before cpu, which follows it
   SimMemory memory;
@@ -41,7 +46,8 @@ class SimPlatform {
   SimInstances instances;
 
  private:
-  Platform platform_;
+  Platform platform_;  // the simulated objects themselves, uncounted
+  FaultLayer layer_{platform_, faults};
 };
 
 // A fresh simulated platform, installed; it lives until the next call (one per test).

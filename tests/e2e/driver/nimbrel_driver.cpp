@@ -3,8 +3,9 @@
 // fields separated by tabs where a text may hold spaces. Exit code 0 on success, 1 when the
 // thing asked for is not there (or a wait timed out), 2 on a usage error.
 //
-// Windows are named by their exact title, or as "@Form" by the form name their controls
-// carry (several of the program's windows share a title); "--pid N" before the command
+// Windows are named by their exact title, as "@Form" by the form name their controls
+// carry (several of the program's windows share a title), or as "hwnd:0x0001002a" by the
+// handle another answer gave (a message box has its program's title); "--pid N" before the command
 // restricts every window search to one process. Child controls are named by
 //   #ID          control ID
 //   @Form.Name   the descendant whose "NimbrelName" property names this component
@@ -215,6 +216,7 @@ bool IsForm(HWND top, const std::wstring& form) {
 
 bool Matches(HWND hwnd, const std::wstring& title) {
   if (title.size() > 1 && title[0] == L'@') return IsForm(hwnd, title.substr(1));
+  if (title.rfind(L"hwnd:", 0) == 0) return Utf8(title.substr(5)) == HwndText(hwnd);
   return WindowText(hwnd) == title;
 }
 
