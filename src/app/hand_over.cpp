@@ -74,9 +74,15 @@ std::optional<int> HandOver(platform::Instances& instances, platform::Clock& clo
       clock.Sleep(kStatusPollMs);
     }
   }
-  if (!instances.SendRequest(window_class, OptimizeRequest(line.level), kRequestTimeoutMs, reply) ||
-      reply == 0)
-    return kExitRefused;
+  // A holder without a window that answers is still on its way to its message loop (a
+  // script run right after logon): ask again, and take the name if it ends meanwhile.
+  const uint64_t start = clock.TickCount();
+  while (!instances.SendRequest(window_class, OptimizeRequest(line.level), kRequestTimeoutMs, reply)) {
+    if (instances.Claim(kInstanceName) == platform::InstanceClaim::First) return std::nullopt;
+    if (clock.TickCount() - start >= kScriptRunWaitMs) return kExitRefused;
+    clock.Sleep(kStatusPollMs);
+  }
+  if (reply == 0) return kExitRefused;
   const uint32_t ticket = reply;
   for (;;) {
     uint32_t status = 0;

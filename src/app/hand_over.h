@@ -46,11 +46,12 @@ std::string StatusRequest(uint32_t ticket);
 uint32_t AnswerRequest(TMainForm& main, const std::string& request);
 
 // A second start's side, for Run, Start and Optimize: the exit code. An Optimize the
-// holder refuses (a run going, or a script run) ends with 1, as does one whose program
-// cannot be reached. A Run or Start whose holder does not answer (a script run, or a
-// program not yet at its message loop) asks again every kStatusPollMs and takes the name
-// once it is free: nullopt, and this start goes on as the first program (the autostart
-// then as the autostart). After kScriptRunWaitMs it ends quietly with 0.
+// holder refuses (a run going, or a script run) ends with 1. A Run or Start whose holder
+// does not answer (a script run, or a program not yet at its message loop), and an
+// Optimize whose holder has no window that answers yet, ask again every kStatusPollMs and
+// take the name once it is free: nullopt, and this start goes on as the first program (the
+// autostart then as the autostart, an Optimize as a script run). After kScriptRunWaitMs a
+// Run or Start ends quietly with 0, an Optimize with 1.
 std::optional<int> HandOver(platform::Instances& instances, platform::Clock& clock, const CommandLine& line);
 
 }  // namespace nimbrel::app

@@ -187,8 +187,13 @@ TEST_F(HandOverTest, UnreachableFirstProgram) {
   const uint64_t start = sim.clock.TickCount();
   EXPECT_EQ(Second({}), kExitDone);  // asked again until the wait is over, then quietly
   EXPECT_GE(sim.clock.TickCount() - start, kScriptRunWaitMs);
-  EXPECT_EQ(Second({"/optimize"}), kExitRefused);
+  const uint64_t again = sim.clock.TickCount();
+  EXPECT_EQ(Second({"/optimize"}), kExitRefused);  // a program still starting is asked again
+  EXPECT_GE(sim.clock.TickCount() - again, kScriptRunWaitMs);
   EXPECT_EQ(run().RunsStarted(), 0u);
+
+  sim.instances.HoldByOther(kInstanceName, false);  // it ended meanwhile
+  EXPECT_EQ(Second({"/optimize"}), std::nullopt) << "this start runs it itself";
 }
 
 TEST_F(HandOverTest, MalformedRequestsGetZeroAndStartNothing) {

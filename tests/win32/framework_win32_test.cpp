@@ -390,19 +390,19 @@ TEST_F(Win32FrameworkTest, NotebookPagesShowTheirControlsOnlyWhileActive) {
     ::ReleaseDC(Hwnd(form), dc);
     return c;
   };
-  // Children sit on the form itself, at their place inside the page.
-  RECT r;
-  ::GetWindowRect(Hwnd(form.second), &r);
-  ::MapWindowPoints(nullptr, Hwnd(form), reinterpret_cast<POINT*>(&r), 2);
-  EXPECT_EQ(r.left, 110);
   EXPECT_TRUE(::IsWindowVisible(Hwnd(form.first)));
-  EXPECT_FALSE(::IsWindowVisible(Hwnd(form.second)));
+  EXPECT_EQ(Hwnd(form.second), nullptr) << "a page behind gets its windows when it first shows";
   EXPECT_EQ(pixel(115, 45), RGB(255, 0, 0));
   EXPECT_EQ(pixel(150, 150), RGB(137, 172, 222));
 
   form.zone.SetActivePage("Options");
   EXPECT_FALSE(::IsWindowVisible(Hwnd(form.first)));
   EXPECT_TRUE(::IsWindowVisible(Hwnd(form.second)));
+  // Children sit on the form itself, at their place inside the page.
+  RECT r;
+  ::GetWindowRect(Hwnd(form.second), &r);
+  ::MapWindowPoints(nullptr, Hwnd(form), reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 110);
   EXPECT_EQ(pixel(115, 45), RGB(137, 172, 222));
 
   // Drawing on a picture shows after Invalidate.
