@@ -20,22 +20,24 @@ void Frame(fw::ScaledCanvas& canvas, int width, int height, fw::Color c) {
   canvas.VLineBefore(width, 0, height, c);
 }
 
-}  // namespace
-
-void DrawProgressBackground(fw::Bitmap& bitmap, int width, int height, const fw::DisplayScale& scale) {
+// The title band, a body from `top` to `bottom` colour, and the frame.
+void DrawBackground(fw::Bitmap& bitmap, int width, int height, const fw::DisplayScale& scale, fw::Color top,
+                    fw::Color bottom) {
   fw::ScaledCanvas canvas(bitmap, scale);
   canvas.Resize(width, height);
   TitleBand(canvas, width);
-  canvas.VerticalGradient(0, kTitleBandHeight, width, height, fw::Rgb(30, 66, 138), fw::Rgb(12, 30, 76));
+  canvas.VerticalGradient(0, kTitleBandHeight, width, height, top, bottom);
   Frame(canvas, width, height, fw::Rgb(8, 22, 60));
 }
 
+}  // namespace
+
+void DrawProgressBackground(fw::Bitmap& bitmap, int width, int height, const fw::DisplayScale& scale) {
+  DrawBackground(bitmap, width, height, scale, fw::Rgb(30, 66, 138), fw::Rgb(12, 30, 76));
+}
+
 void DrawReportBackground(fw::Bitmap& bitmap, int width, int height, const fw::DisplayScale& scale) {
-  fw::ScaledCanvas canvas(bitmap, scale);
-  canvas.Resize(width, height);
-  TitleBand(canvas, width);
-  canvas.VerticalGradient(0, kTitleBandHeight, width, height, fw::Rgb(232, 240, 250), fw::Rgb(196, 214, 238));
-  Frame(canvas, width, height, fw::Rgb(8, 22, 60));
+  DrawBackground(bitmap, width, height, scale, fw::Rgb(232, 240, 250), fw::Rgb(196, 214, 238));
 }
 
 void DrawAbortGlyph(fw::Bitmap& bitmap, const fw::DisplayScale& scale) {

@@ -466,22 +466,9 @@ void AppendImages(HIMAGELIST target, const ImageList& list, int from) {
   void* bits = nullptr;
   GdiObject color(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   if (!color || bits == nullptr) return;
-  // Monochrome AND mask: a set bit keeps the background (transparent), rows word-aligned.
-  const int stride = ((strip + 15) / 16) * 2;
-  std::string mask(static_cast<size_t>(stride * h), '\0');
-  auto* out = static_cast<uint32_t*>(bits);
-  for (int k = 0; k < n; ++k) {
-    const Bitmap& image = list.Image(from + k);
-    const auto& pixels = image.Pixels();
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        const int sx = k * w + x;
-        const bool opaque = image.Opaque(x, y);
-        out[static_cast<size_t>(y * strip + sx)] =
-            opaque ? (pixels[static_cast<size_t>(y * w + x)] | 0xFF000000u) : 0u;
-        if (!opaque) mask[static_cast<size_t>(y * stride + sx / 8)] |= static_cast<char>(0x80 >> (sx % 8));
-      }
-  }
+  std::string mask(static_cast<size_t>(MaskStride(strip) * h), '\0');
+  for (int k = 0; k < n; ++k)
+    PutWithMask(list.Image(from + k), k * w, static_cast<uint32_t*>(bits), strip, mask);
   GdiObject mask_bitmap(::CreateBitmap(strip, h, 1, 1, mask.data()));
   if (!mask_bitmap) return;
   ImageList_Add(target, static_cast<HBITMAP>(color.Get()), static_cast<HBITMAP>(mask_bitmap.Get()));

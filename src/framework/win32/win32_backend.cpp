@@ -365,23 +365,29 @@ HFONT FontFor(const Font& font) {
   return created;
 }
 
+int MaskStride(int width) { return ((width + 15) / 16) * 2; }
+
+void PutWithMask(const Bitmap& bitmap, int left, uint32_t* color, int color_width, std::string& mask) {
+  const int w = bitmap.Width(), h = bitmap.Height(), stride = MaskStride(color_width);
+  const auto& pixels = bitmap.Pixels();
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int to = left + x;
+      const bool opaque = bitmap.Opaque(x, y);
+      // Alpha as well, for systems that honour it in 32-bit pictures.
+      color[static_cast<size_t>(y * color_width + to)] =
+          opaque ? (pixels[static_cast<size_t>(y * w + x)] | 0xFF000000u) : 0u;
+      if (!opaque) mask[static_cast<size_t>(y * stride + to / 8)] |= static_cast<char>(0x80 >> (to % 8));
+    }
+}
+
 IconHandle IconFromBitmap(const Bitmap& bitmap) {
   const int w = bitmap.Width(), h = bitmap.Height();
   if (w <= 0 || h <= 0) return {};
   Surface color;
   if (!color.Resize(w, h)) return {};
-  // Monochrome AND mask: a set bit keeps the screen (transparent), rows word-aligned.
-  const int stride = ((w + 15) / 16) * 2;
-  std::string mask(static_cast<size_t>(stride * h), '\0');
-  const auto& pixels = bitmap.Pixels();
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const size_t i = static_cast<size_t>(y * w + x);
-      const bool opaque = bitmap.Opaque(x, y);
-      // Alpha as well, for systems that honour it in 32-bit icons.
-      color.Bits()[i] = opaque ? (pixels[i] | 0xFF000000u) : 0u;
-      if (!opaque) mask[static_cast<size_t>(y * stride + x / 8)] |= static_cast<char>(0x80 >> (x % 8));
-    }
+  std::string mask(static_cast<size_t>(MaskStride(w) * h), '\0');
+  PutWithMask(bitmap, 0, color.Bits(), w, mask);
   GdiObject mask_bitmap(::CreateBitmap(w, h, 1, 1, mask.data()));
   if (!mask_bitmap) return {};
   // The colour bitmap must not stay selected while the icon is made from it.

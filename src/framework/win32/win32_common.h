@@ -92,6 +92,12 @@ HFONT FontFor(const Font& font);
 
 // An icon of the picture: its opaque mask cut out. Null when the picture is empty.
 IconHandle IconFromBitmap(const Bitmap& bitmap);
+// Bytes in a row of a monochrome mask `width` pixels wide (rows are word-aligned).
+int MaskStride(int width);
+// Puts `bitmap` at column `left` of 32-bit colour rows `color_width` pixels wide and of their
+// AND mask: an opaque pixel keeps its colour at full alpha, a transparent one is 0 in colour
+// and set in the mask (the background shows through).
+void PutWithMask(const Bitmap& bitmap, int left, uint32_t* color, int color_width, std::string& mask);
 
 // Pop-up menus and the notification area.
 void TrackPopup(PopupMenu& menu, int x, int y);
