@@ -547,7 +547,7 @@ void TMainForm::hMenuMouseLeave(fw::Component& sender) {
 }
 
 void TMainForm::ShowWindowNamed(const char* name) {
-  if (auto* form = dynamic_cast<fw::Form*>(fw::App().FindComponent(name))) form->Show();
+  if (auto* form = dynamic_cast<fw::Form*>(fw::App().FindComponent(name))) form->ShowInFront();
 }
 
 void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }

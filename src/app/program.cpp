@@ -75,7 +75,8 @@ int RunProgram(int argc, char** argv) {
   if (p.instances.Claim(kInstanceName) == platform::InstanceClaim::Running)
     code = HandOver(p.instances, p.clock, line);
   if (!code) code = RunFirst(args, line);  // the first, or the name freed by a script run
-  if (optimize && console)
+  // Only a run that ended well has figures to report; a refused or aborted one says so by its code.
+  if (optimize && console && *code == kExitDone)
     p.instances.WriteConsoleLine(
         ConsoleTexts().Result(available_before, AvailablePhys(p), p.clock.TickCount() - start_ms));
   return *code;

@@ -81,6 +81,15 @@ void Form::Show() {
   ShowingChanged();
 }
 
+void Form::ShowInFront() {
+  if (!Visible()) {
+    Show();
+    return;
+  }
+  SetWindowState(WindowState::Normal);
+  CurrentBackend().BringForward(*this);
+}
+
 void Form::Hide() {
   if (!Visible()) return;
   InitVisible(false);

@@ -49,6 +49,9 @@ class Form : public WinControl {
 
   // Hidden -> shown: runs OnShow (the window is Visible during it). Shown: nothing.
   void Show();
+  // Show, or when already shown: restore it from the taskbar and bring it above other programs'
+  // windows, as a user who asks for it again expects.
+  void ShowInFront();
   // Shown -> hidden: runs OnHide.
   void Hide();
   void SetVisible(bool visible) override;

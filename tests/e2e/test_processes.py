@@ -20,6 +20,10 @@ def row_of(driver, pid):
     return next((r for r in rows(driver) if len(r[2]) > 2 and r[2][2] == str(pid)), None)
 
 
+def window_state(driver):
+    return {line[0]: line[1] for line in driver.call("window-info", MANAGER) if len(line) > 1}
+
+
 def status_count(driver):
     """The row count the status bar's first panel shows, or None."""
     for child in driver.texts(MANAGER):
@@ -59,6 +63,13 @@ def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
         assert remaining and any(r[1] for r in remaining), "the row now in its place is selected"
         assert status_count(driver) == count - 1
         wine.screenshot("process-manager-after-terminate")
+
+        # Asked for again while minimized, the open window comes back.
+        driver.call("minimize", MANAGER)
+        assert eventually(lambda: window_state(driver), lambda s: s["minimized"] == "1", timeout=5)["minimized"] == "1"
+        driver.click_at(TITLE, PROCESSES)
+        state = eventually(lambda: window_state(driver), lambda s: s["minimized"] == "0", timeout=5)
+        assert state["minimized"] == "0" and state["visible"] == "1", state
         driver.call("post-close", MANAGER)
     finally:
         notepad.stop()

@@ -88,8 +88,9 @@ def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(launc
     assert not driver.atom_exists(HOTKEY_ATOM)
 
     again = launch(nimbrel, "/optimize")
-    code, _ = finish(again, 30)
+    code, output = finish(again, 30)
     assert code == 1, "refused: a run is going"
+    assert output == [], "a refused request reports no figures"
     plain = launch(nimbrel, title="Nimbrel")
     assert plain.wait(2) is None, "waits for the script run"
     assert not [w for w in program_windows(driver, "NimbrelForm") if w[5] == "Nimbrel" and w[4] == "1"]

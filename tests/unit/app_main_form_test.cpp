@@ -65,6 +65,11 @@ TEST_F(MainFormTest, CommandEntriesHelpAndHomepage) {
   main().Label15.UserClick();
   EXPECT_TRUE(windows->Form2.Visible());
   EXPECT_EQ(main().iSelected.Top(), 87);  // command entries do not move the selection
+  // Asked again for a window that is open but minimized (or covered): it comes back in front.
+  windows->Form1.UserMinimize();
+  main().Label14.UserClick();
+  EXPECT_EQ(windows->Form1.GetWindowState(), fw::WindowState::Normal);
+  EXPECT_EQ(backend.BroughtForward(), &windows->Form1);
 
   main().Image7.UserClick();
   ASSERT_EQ(sim.shell.help_calls().size(), 1u);

@@ -22,6 +22,21 @@ TEST_F(FormTest, ShowRunsOnShowOnlyFromHidden) {
   EXPECT_EQ(shows, 2);
 }
 
+TEST_F(FormTest, ShowInFrontShowsAHiddenFormAndRestoresAndRaisesAShownOne) {
+  Form form(Design("Form1"));
+  int shows = 0;
+  form.OnShow = [&](Component&) { ++shows; };
+  form.ShowInFront();
+  EXPECT_TRUE(form.Visible());
+  EXPECT_EQ(shows, 1);
+
+  form.UserMinimize();  // minimized, or only covered by another program's window
+  form.ShowInFront();
+  EXPECT_EQ(form.GetWindowState(), WindowState::Normal);
+  EXPECT_EQ(backend.BroughtForward(), &form);
+  EXPECT_EQ(shows, 1) << "a form already shown is not shown again";
+}
+
 TEST_F(FormTest, CloseAsksThenClosesAndHides) {
   Form main(Design("MainForm"));
   Form progress(Design("PWind", 290, 70));

@@ -68,6 +68,8 @@ class HeadlessBackend : public Backend {
   std::string KeyName(uint8_t) override { return {}; }
   void ErrorBox(const std::string&, const std::string& text) override { error_boxes_.push_back(text); }
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
+  void BringForward(const Control& control) override { brought_forward_ = &control; }
+  const Control* BroughtForward() const { return brought_forward_; }
 
  private:
   struct Scheduled {
@@ -85,6 +87,7 @@ class HeadlessBackend : public Backend {
   DisplayScale scale_;
   std::optional<PopupRecord> last_popup_;
   std::vector<std::string> error_boxes_;
+  const Control* brought_forward_ = nullptr;
   std::function<void(uint64_t)> clock_listener_;
   int refused_threads_ = 0;
 };
