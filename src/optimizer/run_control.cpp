@@ -139,6 +139,9 @@ void RunControl::WithdrawRequest() {
   progress_window_ready_ = false;
   SetView(true, !monitor::State().ClipboardEmpty);
   progress_.Dismiss();
+  // The trigger that asked switched its timer off for the run; with no run there is no
+  // completion step to switch it on again.
+  if (!ending_ && RearmScheduler) RearmScheduler();
 }
 
 bool RunControl::EndRun(uint32_t timeout_ms) {

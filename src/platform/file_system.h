@@ -43,7 +43,8 @@ class FileSystem {
   virtual bool WriteFile(const std::string& path, std::string_view contents) = 0;
   // Replaces an existing target.
   virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
-  // Moves a file, also to another drive; refused when the target exists.
+  // Moves a file, also to another drive; refused when the target exists. True only when the
+  // file is gone from `from`.
   virtual bool MoveFileTo(const std::string& from, const std::string& to) = 0;
   // True when a new file can be created in the folder now.
   virtual bool FolderWritable(const std::string& folder) = 0;

@@ -140,8 +140,21 @@ void TForm2::AddEntry(StartupEntry&& entry) {
 }
 
 void TForm2::BitBtn2Click(fw::Component&) {
-  if (refreshing_) return;
+  // Asked during a refresh (the window shown again, Refresh pressed): once more when it ends,
+  // so the list holds every entry and nothing twice.
+  if (refreshing_) {
+    refresh_again_ = true;
+    return;
+  }
   refreshing_ = true;
+  do {
+    refresh_again_ = false;
+    Refresh();
+  } while (refresh_again_ && !(fw::HasApp() && fw::App().Terminated()));
+  refreshing_ = false;
+}
+
+void TForm2::Refresh() {
   ListView1.Clear();
   ImageList1.Clear();
   if (fw::HasApp()) fw::App().ProcessMessages();
@@ -152,7 +165,6 @@ void TForm2::BitBtn2Click(fw::Component&) {
   std::optional<std::string> not_text;
   for (StartupSource source = 3; source <= kLastSource && !not_text; ++source)
     not_text = ReadRegistryEntries(source, sink);
-  refreshing_ = false;
   if (not_text) {
     // The one error no routine handles: the refresh stops at that value.
     if (fw::HasApp()) fw::App().ShowError(InvalidDataTypeText(*not_text));
@@ -187,6 +199,7 @@ void TForm2::Deleteentry1Click(fw::Component&) { BitBtn3Click(BitBtn3); }
 void TForm2::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm2::ListView1ColumnClick(fw::Component&, int column) {
+  if (refreshing_) return;  // the rows still to come go in by name
   if (column == StartupSortColumn) {
     StartupSortAscending = !StartupSortAscending;
   } else {

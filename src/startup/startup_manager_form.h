@@ -54,13 +54,16 @@ class TForm2 : public fw::Form {
 
  private:
   std::string Message(std::string_view key) const;
+  void Refresh();
   void AddEntry(StartupEntry&& entry);
   void ShowEntryCount();
   // The selected row's "Filename" column; nullopt when no row is selected.
   std::optional<std::string> SelectedFileName() const;
 
   StartupFolders folders_;
-  bool refreshing_ = false;  // a refresh lets messages run: no second refresh or delete meanwhile
+  // A refresh lets messages run: no delete or sort meanwhile, and a second refresh waits for it.
+  bool refreshing_ = false;
+  bool refresh_again_ = false;
 };
 
 }  // namespace nimbrel::startup

@@ -4,11 +4,14 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings_store.h"
 #include "app_fixture.h"
 #include "monitor/monitor_state.h"
+#include "optimizer/progress_window.h"
+#include "optimizer/run_control.h"
 #include "scheduler/auto_optimizer.h"
 
 namespace nimbrel::app::test {
@@ -244,6 +247,47 @@ TEST_F(SchedulerTest, PageHandlersEnableTheirControlsAndSwitchTheirTimers) {
   EXPECT_FALSE(f.option4_2_1.Enabled() || f.option4_2_2.Enabled());
   EXPECT_FALSE(f.option4_2_2_1.Enabled()) << "Custom optimization is selected but disabled";
   EXPECT_TRUE(f.option4_2_2.Checked());
+}
+
+TEST_F(SchedulerTest, AWithdrawnRequestLeavesTheSchedulerArmed) {
+  // No run followed the request, so no completion step re-arms the trigger that asked.
+  struct Case {
+    const char* what;
+    const char* trigger;
+    uint64_t asks_at;
+    bool thread_refused;  // else: Abort while the progress window slides in
+  };
+  const Case cases[] = {
+      {"low memory, aborted in the slide", "On Memory", 30 * kSecond, false},
+      {"low memory, no thread", "On Memory", 30 * kSecond, true},
+      {"interval, aborted in the slide", "On Time interval", 60 * kSecond, false},
+      {"interval, no thread", "On Time interval", 60 * kSecond, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* trigger : {"On Memory", "On Time interval"})
+      Store(trigger, std::string_view(trigger) == c.trigger ? 1 : 0);
+    Store("Time interval", 0);  // "1 min"
+    Store("Minimum memory", 256 * kMiB);
+    Available(200 * kMiB);
+    Start();
+    t0 = backend.Now();
+    main().IndicatorsTimer.SetEnabled(false);
+    optimizer::RunControl& run = *main().GetRunControl();
+    if (c.thread_refused) backend.RefuseThreads(1);
+    AdvanceTo(c.asks_at);
+    ASSERT_EQ(run.RunsStarted(), 1u);
+    if (!c.thread_refused) {
+      ASSERT_TRUE(run.RequestPending());
+      windows->PWind.FAbort.UserClick();
+    } else {
+      AdvanceTo(c.asks_at + 3 * kSecond);  // the window has slid in and the thread was refused
+    }
+    EXPECT_FALSE(run.RunGoing());
+    AdvanceTo(c.asks_at + 2 * kMinute);
+    EXPECT_GE(run.RunsStarted(), 2u) << "the trigger asks again";
+    run.EndRun(10000);
+  }
 }
 
 TEST(LowMemoryWantsRun, ComparesSignedThresholdsWithUnsignedFiguresAs64Bit) {

@@ -75,6 +75,29 @@ TEST_F(StartupManagerTest, ShowingEmptiesTheListThenFillsItInNameOrder) {
   EXPECT_EQ(form().ListView1.ItemCount(), 5);
 }
 
+TEST_F(StartupManagerTest, ShownAgainDuringARefreshTheWindowEndsWithEveryEntryOnce) {
+  for (const char* name : {"a", "b", "c", "d"})
+    sim.registry.SetString(RegRoot::CurrentUser, kRun, name, "x.exe");
+  Start();
+  // With two rows in, the user closes and reopens the window (its timer asks for a refresh at
+  // once, as on Windows, where the fill lets messages run) and clicks a header.
+  bool done = false;
+  sim.faults.BeforeCall = [&](std::string_view) {
+    if (done || form().ListView1.ItemCount() < 2) return;
+    done = true;
+    form().BitBtn1.Click();
+    form().Show();
+    form().Timer1.OnTimer(form().Timer1);
+    form().ListView1.UserColumnClick(0);
+  };
+  sim.faults.FailCall(0);  // count only, so the moment can be caught
+  Open();
+  ASSERT_TRUE(done);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c", "d"}));
+  EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 4");
+  EXPECT_TRUE(startup::StartupSortAscending) << "no sort while rows still come in";
+}
+
 TEST_F(StartupManagerTest, RowIconsComeFromTheShellWithDefaultsForRegistryEntries) {
   sim.files.AddFile("C:\\Tools\\has.exe", "");
   sim.registry.SetString(RegRoot::CurrentUser, kRun, "b-with", "C:\\Tools\\has.exe");

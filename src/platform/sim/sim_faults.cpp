@@ -28,6 +28,7 @@ std::string SimFaults::failed() const {
 
 bool SimFaults::Fails(const char* call) {
   if (!counting_.load(std::memory_order_relaxed)) return false;
+  if (BeforeCall) BeforeCall(call);
   std::lock_guard lock(mutex_);
   names_.push_back(call);
   if (++calls_ != fail_at_) return false;

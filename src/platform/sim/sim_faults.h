@@ -11,9 +11,11 @@
 // executable path, locale formats, help, console output). Tests that set the simulation up
 // through its own objects are not counted either.
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/platform.h"
@@ -34,6 +36,11 @@ class SimFaults {
 
   // Counts one call; true when it is the one to fail. Used by the layer, from any thread.
   bool Fails(const char* call);
+
+  // Runs as each counted call begins, for a test that acts at a given moment of a path (as a
+  // user's click lands while the program works). Set it before FailCall; it runs on the
+  // calling thread.
+  std::function<void(std::string_view call)> BeforeCall;
 
  private:
   std::atomic<bool> counting_{false};

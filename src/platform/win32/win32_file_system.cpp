@@ -91,7 +91,14 @@ bool Win32FileSystem::RenameFile(const std::string& from, const std::string& to)
 }
 
 bool Win32FileSystem::MoveFileTo(const std::string& from, const std::string& to) {
-  return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED) != FALSE;
+  if (!::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_COPY_ALLOWED)) return false;
+  // Onto another drive Windows copies, and reports success even when it then cannot delete
+  // the original: that is no move. Take the copy back so a retry does not pile up copies.
+  if (::GetFileAttributesA(from.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    ::DeleteFileA(to.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool Win32FileSystem::FolderWritable(const std::string& folder) {
