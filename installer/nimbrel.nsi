@@ -27,6 +27,8 @@ SetCompressor /SOLID lzma
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$PROGRAMFILES\${PRODUCT}"
+; An upgrade goes where the installed copy is.
+InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
 RequestExecutionLevel admin
 ShowInstDetails nevershow
 ShowUninstDetails nevershow
@@ -45,23 +47,29 @@ UninstPage instfiles
 
 Var WasRunning
 
-; Closes a running Nimbrel as a user would and waits, at most 10 s, until its window is
+; Closes a running Nimbrel as a user would and waits, at most about 20 s, until its window is
 ; gone and its program file can be replaced. Sets $WasRunning to 1 when one was running.
 !macro CloseRunningNimbrel UN
 Function ${UN}CloseRunningNimbrel
   StrCpy $WasRunning 0
+  FindWindow $0 "${APP_WINDOW_CLASS}"
+  StrCmp $0 0 done
+  StrCpy $WasRunning 1
+  ; With a time-out: a program that does not answer cannot hold the setup beyond the bound.
+  SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=1000
   StrCpy $1 0
-  loop:
+  closing:
+    Sleep 100
     FindWindow $0 "${APP_WINDOW_CLASS}"
     StrCmp $0 0 gone
-    StrCpy $WasRunning 1
-    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
-    Sleep 100
     IntOp $1 $1 + 1
-    IntCmp $1 100 gone loop gone
+    IntOp $3 $1 % 10
+    StrCmp $3 0 0 +2
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=1000  ; again each second, in case the first came too early
+    IntCmp $1 80 gone closing gone
   gone:
-  StrCmp $WasRunning 0 done
   ; The window goes a moment before the process ends and releases its file.
+  IfFileExists "$INSTDIR\nimbrel.exe" 0 done
   StrCpy $1 0
   unlocked:
     ClearErrors
@@ -134,14 +142,27 @@ Section "un.Nimbrel" UnSecProgram
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
 SectionEnd
 
+; The backups and language files the program keeps in FOLDER, and their folders when that
+; leaves them empty.
+!macro RemoveOwnFiles FOLDER
+  Delete "${FOLDER}\Backup\Startup.reg"
+  Delete "${FOLDER}\Backup\Startup.reg.new"
+  Delete "${FOLDER}\Backup\*.lnk"
+  RMDir "${FOLDER}\Backup"
+  Delete "${FOLDER}\Language\*.lng"
+  Delete "${FOLDER}\Language\*.lng.tmp"
+  RMDir "${FOLDER}\Language"
+!macroend
+
 ; Unticked by default, and so in a silent uninstall: settings and backups stay.
 Section /o "un.Remove settings" UnSecSettings
   DeleteRegKey HKCU "${SETTINGS_KEY}"
   DeleteRegKey /ifempty HKCU "Software\Korvath"
-  RMDir /r "$INSTDIR\Backup"
-  RMDir /r "$INSTDIR\Language"
+  ; Only what the program writes there: the folder may be one the user chose and shares.
+  !insertmacro RemoveOwnFiles "$INSTDIR"
   RMDir "$INSTDIR"
   SetShellVarContext current
-  RMDir /r "$APPDATA\${PRODUCT}"
+  !insertmacro RemoveOwnFiles "$APPDATA\${PRODUCT}"
+  RMDir "$APPDATA\${PRODUCT}"
   SetShellVarContext all
 SectionEnd

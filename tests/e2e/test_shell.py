@@ -67,6 +67,8 @@ def test_minimizing_hides_the_window_into_the_tray(start_nimbrel, driver, wine):
     driver.wait_window("Nimbrel")
     app = App(driver, launched)
     assert driver.tray_exists(launched.pid)
+    driver.click_at("Nimbrel", "@MainForm.Label14")  # the process manager goes with it
+    driver.wait_window("Process manager", 10000)
     app.call("minimize", MAIN)
 
     def shown_windows():
@@ -76,6 +78,10 @@ def test_minimizing_hides_the_window_into_the_tray(start_nimbrel, driver, wine):
     assert app.rect(MAIN)[1] is False
     assert driver.tray_exists(launched.pid), "the icon is the way back"
     wine.screenshot("minimized-to-tray")
+
+    driver.call("tray-notify", launched.pid, "double")  # "Show program" brings both back
+    titles = eventually(lambda: sorted(w[5] for w in shown_windows()), lambda t: len(t) == 2)
+    assert titles == ["Nimbrel", "Process manager"], titles
     close(app, launched)
 
 

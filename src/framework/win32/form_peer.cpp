@@ -223,11 +223,13 @@ void FormPeer::SyncBounds() {
 void FormPeer::SyncVisible() {
   Echo echo(*this);
   if (!form_.Visible()) {
+    HideOwnedWindows();
     ::ShowWindow(hwnd_, SW_HIDE);
   } else if (form_.GetWindowState() == WindowState::Minimized) {
     ::ShowWindow(hwnd_, SW_SHOWMINNOACTIVE);
   } else if (::IsIconic(hwnd_)) {
     ::ShowWindow(hwnd_, SW_RESTORE);
+    ShowOwnedWindowsAgain();
     ::SetForegroundWindow(hwnd_);
   } else if (!::IsWindowVisible(hwnd_)) {
     if (form_.Borderless()) {
@@ -235,9 +237,44 @@ void FormPeer::SyncVisible() {
       ::ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
     } else {
       ::ShowWindow(hwnd_, SW_SHOW);
+      ShowOwnedWindowsAgain();
       ::SetForegroundWindow(hwnd_);
     }
   }
+}
+
+namespace {
+
+struct OwnedSearch {
+  HWND owner;
+  std::vector<HWND>& found;
+};
+
+BOOL CALLBACK CollectShownOwned(HWND window, LPARAM lparam) {
+  auto& search = *reinterpret_cast<OwnedSearch*>(lparam);
+  if (::GetWindow(window, GW_OWNER) == search.owner && ::IsWindowVisible(window))
+    search.found.push_back(window);
+  return TRUE;
+}
+
+}  // namespace
+
+void FormPeer::HideOwnedWindows() {
+  OwnedSearch search{hwnd_, hidden_owned_};
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CollectShownOwned, reinterpret_cast<LPARAM>(&search));
+  for (HWND window : hidden_owned_) ::ShowWindow(window, SW_HIDE);
+}
+
+void FormPeer::ShowOwnedWindowsAgain() {
+  for (HWND window : hidden_owned_) {
+    // Only a window of ours that its form still shows (it may have been closed meanwhile).
+    if (!::IsWindow(window) ||
+        ::GetWindowLongPtrA(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&FormPeer::WindowProc))
+      continue;
+    const auto* peer = reinterpret_cast<const FormPeer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (peer != nullptr && peer->form_.Visible()) ::ShowWindow(window, SW_SHOWNA);
+  }
+  hidden_owned_.clear();
 }
 
 void FormPeer::SyncWindowState() {

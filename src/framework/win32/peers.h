@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "framework/form.h"
 #include "framework/win32/win32_common.h"
@@ -45,6 +46,10 @@ class FormPeer final : public Win32Peer {
   DWORD ExStyle() const;
   void SyncBounds();
   void SyncVisible();
+  // The main window hidden into the tray takes the windows it owns (the managers) with it,
+  // as a minimize does, and brings back those still shown when it returns.
+  void HideOwnedWindows();
+  void ShowOwnedWindowsAgain();
   void SyncWindowState();
   void EnsureComposed();
   void Paint();
@@ -58,6 +63,7 @@ class FormPeer final : public Win32Peer {
   Control* pressed_ = nullptr;
   std::unordered_map<HWND, ChildPeer*> children_;
   HWND tooltip_ = nullptr;  // created with the first hint, destroyed with the form
+  std::vector<HWND> hidden_owned_;
 };
 
 // A control shown as a standard child window of its form.

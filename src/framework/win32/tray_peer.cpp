@@ -81,7 +81,10 @@ class TrayPeer final : public ControlPeer {
  private:
   void Add() {
     UpdateIcon();
-    added_ = Command(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    // A busy shell (at logon) can add the icon yet report a failure; every later add then
+    // fails because the icon is there, so ask whether it is by changing it.
+    added_ = Command(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP) ||
+             Command(NIM_MODIFY, NIF_MESSAGE | NIF_ICON | NIF_TIP);
   }
   void UpdateIcon() {
     ImageList* list = icon_.IconList();
@@ -101,7 +104,7 @@ class TrayPeer final : public ControlPeer {
     data.uFlags = flags;
     data.uCallbackMessage = kMsgTray;
     data.hIcon = handle_ ? handle_.Get() : ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
-    CopyText(data.szTip, 64, icon_.Hint());
+    CopyText(data.szTip, sizeof(data.szTip), icon_.Hint());
     return ::Shell_NotifyIconA(message, &data) != FALSE;
   }
   void ShowBalloon() {

@@ -17,6 +17,7 @@
 #include "framework/win32/win32_common.h"
 #include "platform/startup_trace.h"
 #include "platform/system_platform.h"
+#include "platform/win32/win32_api.h"
 
 namespace nimbrel::fw {
 namespace win32 {
@@ -52,7 +53,11 @@ class Win32Backend final : public Backend {
   void Popup(PopupMenu& menu, int x, int y) override { TrackPopup(menu, x, y); }
   void ApplicationChanged(Application& app) override;
   void BringForward(const Control& control) override {
-    if (HWND window = reinterpret_cast<HWND>(WindowHandle(control))) ::SetForegroundWindow(window);
+    HWND window = reinterpret_cast<HWND>(WindowHandle(control));
+    if (window == nullptr) return;
+    // Shown, but put away with the main window in the tray: asked for, it comes out alone.
+    if (!::IsWindowVisible(window)) ::ShowWindow(window, SW_SHOW);
+    ::SetForegroundWindow(window);
   }
   int ScreenWidth() override { return ::GetSystemMetrics(SM_CXSCREEN); }
   int ScreenHeight() override { return ::GetSystemMetrics(SM_CYSCREEN); }
@@ -97,6 +102,12 @@ Win32Backend::Win32Backend()
   window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, kAppClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               Instance(), this);
   g_app_window = window_;
+  // Since Vista an elevated program hears a restarted (unelevated) shell only when it lets the
+  // message in; without it the tray icon would not come back.
+  using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  if (auto allow = platform::win32::GetProc<MessageFilter>(::GetModuleHandleA("user32.dll"),
+                                                           "ChangeWindowMessageFilterEx"))
+    allow(window_, taskbar_created_, 1 /* MSGFLT_ALLOW */, nullptr);
   HWND window = window_;
   queue_.SetWake([window] { ::PostMessageA(window, kMsgDrain, 0, 0); });
   platform::SetHotKeyWindow(reinterpret_cast<uintptr_t>(window_));
