@@ -7,6 +7,7 @@
 #include "app/main_form_layout.h"
 #include "app/main_form_skin.h"
 #include "app/system_tuning.h"
+#include "language/bootstrap.h"
 #include "monitor/graph.h"
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
@@ -482,6 +483,8 @@ void TMainForm::FormShow(fw::Component&) {
   // 6. Language chooser: the last entry equal to the setting, ignoring case.
   std::vector<std::string> languages;
   Lng1.ListLanguages(languages);
+  // No file at all (none could be written): the built-in English shows, so offer it.
+  if (languages.empty()) languages.emplace_back(language::kBuiltInLanguage);
   outComboBox3.SetItems(languages);
   const std::string wanted = platform::LowerCase(LanguageName);
   for (size_t i = 0; i < languages.size(); ++i)

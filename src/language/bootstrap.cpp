@@ -15,18 +15,18 @@ void BootstrapLanguage(TLanguage& lng, const std::string& program_folder, const 
 
   lng.SetLanguage(language_name);
   if (files.FileExists(folder + language_name + ".lng")) return;
-  if (!files.FileExists(folder + "English.lng")) {
+  if (!files.FileExists(folder + kBuiltInLanguage + ".lng")) {
     // Failure is left to ApplyLanguage, which then finds no file.
-    ExtractResourceToFile("english", folder + "English.lng", "BINRES");
+    ExtractResourceToFile("english", folder + kBuiltInLanguage + ".lng", "BINRES");
   }
-  lng.SetLanguage("English");
+  lng.SetLanguage(kBuiltInLanguage);
 }
 
 void ChooseLanguage(TLanguage& lng, const std::string& program_folder, const std::string& language_name) {
   const std::string folder = LanguageFolder(program_folder);
   lng.SetPath(folder);
   lng.SetLanguage(platform::Current().files.FileExists(folder + language_name + ".lng") ? language_name
-                                                                                        : "English");
+                                                                                        : kBuiltInLanguage);
 }
 
 }  // namespace nimbrel::language

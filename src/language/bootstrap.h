@@ -6,6 +6,9 @@
 
 namespace nimbrel::language {
 
+// The language built into the program, and the name of its file ("English.lng").
+inline constexpr char kBuiltInLanguage[] = "English";
+
 // The folder of the language files below the program folder (which ends in a backslash).
 inline std::string LanguageFolder(const std::string& program_folder) { return program_folder + "Language\\"; }
 

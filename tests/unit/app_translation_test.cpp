@@ -137,6 +137,9 @@ TEST_F(ProgramTest, WithNoLanguageFileAndAnUnwritableFolderEveryHeaderAndChooser
   EXPECT_EQ(headers, (std::vector<std::string>{"Process name", "Filename", "ID", "Memory", "Entry name",
                                                "Filename", "Parameters"}));
   EXPECT_EQ(main().Lng1.ReadMessage("MSG5"), "Entries:");
+  ShowMain();
+  EXPECT_EQ(main().outComboBox3.Items(), std::vector<std::string>{"English"});
+  EXPECT_EQ(main().outComboBox3.ItemIndex(), 0);
 }
 
 }  // namespace
