@@ -116,4 +116,17 @@ void Application::TrayIconDestroyed(TrayIcon& icon) {
 
 void Application::ShowError(const std::string& text) { CurrentBackend().ErrorBox(title_, text); }
 
+void RepeatableWork::Run(const std::function<void()>& work) {
+  if (running_) {
+    again_ = true;
+    return;
+  }
+  running_ = true;
+  do {
+    again_ = false;
+    work();
+  } while (again_ && !(HasApp() && App().Terminated()));
+  running_ = false;
+}
+
 }  // namespace nimbrel::fw

@@ -86,4 +86,16 @@ class Application : public Component {
 Application& App();
 bool HasApp();
 
+// Work that lets messages run while it goes (a list fill). Asked for again meanwhile, it does
+// not start inside itself: it runs once more when it ends, however often it was asked.
+class RepeatableWork {
+ public:
+  bool Running() const { return running_; }
+  void Run(const std::function<void()>& work);
+
+ private:
+  bool running_ = false;
+  bool again_ = false;
+};
+
 }  // namespace nimbrel::fw

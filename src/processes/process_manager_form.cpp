@@ -115,16 +115,7 @@ void TForm1::Timer1Timer(fw::Component& sender) {
 void TForm1::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm1::BitBtn2Click(fw::Component&) {
-  if (filling_) {
-    fill_again_ = true;
-    return;
-  }
-  filling_ = true;
-  do {
-    fill_again_ = false;
-    Fill();
-  } while (fill_again_ && !(fw::HasApp() && fw::App().Terminated()));
-  filling_ = false;
+  fill_.Run([this] { Fill(); });
 }
 
 void TForm1::Fill() {

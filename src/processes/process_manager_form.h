@@ -53,7 +53,7 @@ class TForm1 : public fw::Form {
   void Fileproperties2Click(fw::Component& sender);
   void Searchforfileontheinternet1Click(fw::Component& sender);
 
-  bool Filling() const { return filling_; }
+  bool Filling() const { return fill_.Running(); }
 
  private:
   static constexpr int kIdColumn = 2;
@@ -64,8 +64,7 @@ class TForm1 : public fw::Form {
   void ShowCount();
   // The process ID in the "ID" cell of a row; false when there is no such row or number.
   bool RowProcessId(int row, uint32_t& process_id) const;
-  bool filling_ = false;
-  bool fill_again_ = false;
+  fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
 };
 
 }  // namespace nimbrel::processes

@@ -142,16 +142,7 @@ void TForm2::AddEntry(StartupEntry&& entry) {
 void TForm2::BitBtn2Click(fw::Component&) {
   // Asked during a refresh (the window shown again, Refresh pressed): once more when it ends,
   // so the list holds every entry and nothing twice.
-  if (refreshing_) {
-    refresh_again_ = true;
-    return;
-  }
-  refreshing_ = true;
-  do {
-    refresh_again_ = false;
-    Refresh();
-  } while (refresh_again_ && !(fw::HasApp() && fw::App().Terminated()));
-  refreshing_ = false;
+  refresh_.Run([this] { Refresh(); });
 }
 
 void TForm2::Refresh() {
@@ -181,7 +172,7 @@ void TForm2::ShowEntryCount() {
 }
 
 void TForm2::BitBtn3Click(fw::Component&) {
-  if (refreshing_) return;
+  if (refresh_.Running()) return;
   const int index = ListView1.Selected();
   if (index >= 0) {
     const fw::ListItem& row = ListView1.Item(index);
@@ -199,7 +190,7 @@ void TForm2::Deleteentry1Click(fw::Component&) { BitBtn3Click(BitBtn3); }
 void TForm2::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm2::ListView1ColumnClick(fw::Component&, int column) {
-  if (refreshing_) return;  // the rows still to come go in by name
+  if (refresh_.Running()) return;  // the rows still to come go in by name
   if (column == StartupSortColumn) {
     StartupSortAscending = !StartupSortAscending;
   } else {

@@ -62,8 +62,7 @@ class TForm2 : public fw::Form {
 
   StartupFolders folders_;
   // A refresh lets messages run: no delete or sort meanwhile, and a second refresh waits for it.
-  bool refreshing_ = false;
-  bool refresh_again_ = false;
+  fw::RepeatableWork refresh_;
 };
 
 }  // namespace nimbrel::startup
