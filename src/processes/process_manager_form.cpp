@@ -5,6 +5,7 @@
 
 #include "monitor/sampler.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 #include "processes/file_actions.h"
 
 namespace nimbrel::processes {
@@ -192,10 +193,11 @@ bool TForm1::RowProcessId(int row, uint32_t& process_id) const {
 }
 
 void TForm1::BitBtn3Click(fw::Component&) {
+  if (fill_.Running()) return;  // no row is selected then, and the count would be a half one
   const int row = ListView1.Selected();
   if (row >= 0) {
     uint32_t pid = 0;
-    if (RowProcessId(row, pid)) KillProcess(pid);
+    if (RowProcessId(row, pid) && !EndProcessOfRow(row, pid)) return;
     // The row goes whether or not the process ended; the next fill shows it again if it runs.
     ListView1.DeleteItem(row);
     const int count = ListView1.ItemCount();
@@ -206,6 +208,24 @@ void TForm1::BitBtn3Click(fw::Component&) {
     }
   }
   ShowCount();
+}
+
+bool TForm1::EndProcessOfRow(int row, uint32_t pid) {
+  const std::string listed = ListView1.Item(row).ColumnText(kFileNameColumn);
+  // Windows gives an ended process's ID to the next one soon: end only the program the row
+  // shows, not whatever holds its ID now.
+  const std::string now = FileNamePart(FilePathOfProcess(pid));
+  // The lookup lets messages run: act only on the row as it still is.
+  uint32_t still = 0;
+  if (fill_.Running() || ListView1.Selected() != row || !RowProcessId(row, still) || still != pid)
+    return false;
+  if (pid == platform::Current().processes.CurrentProcessId()) {
+    // This program: ended as its own close ends it, which keeps the settings.
+    if (fw::HasApp() && fw::App().MainForm() != nullptr) fw::App().MainForm()->Close();
+    return false;
+  }
+  if (!now.empty() && platform::EqualNoCase(now, listed)) KillProcess(pid);
+  return true;
 }
 
 void TForm1::ListView1SelectItem(fw::Component&, int item, bool selected) {

@@ -64,6 +64,8 @@ class TForm1 : public fw::Form {
   void ShowCount();
   // The process ID in the "ID" cell of a row; false when there is no such row or number.
   bool RowProcessId(int row, uint32_t& process_id) const;
+  // Terminate's step on the selected row: true when the row is to go.
+  bool EndProcessOfRow(int row, uint32_t pid);
   fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
 };
 

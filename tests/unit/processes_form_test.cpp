@@ -147,6 +147,24 @@ TEST_F(ProcessFormWithProgramsTest, TerminateRemovesTheRowAndSelectsTheOneNowInI
   EXPECT_EQ(Count(), "Processes: 3");
 }
 
+TEST_F(ProcessFormWithProgramsTest, TerminateEndsOnlyTheProgramTheRowShows) {
+  ShowAndFill();
+  // Notepad ended after the fill and an editor got its ID.
+  sim.processes.Remove(1200);
+  AddProgram(1200, "editor.exe", "C:\\Tools\\editor.exe", kMiB);
+  SelectId("1200");
+  form.BitBtn3.UserClick();
+  EXPECT_TRUE(sim.processes.terminated().empty()) << "the editor holding the ID now runs on";
+  EXPECT_EQ(Count(), "Processes: 4") << "the stale row goes";
+
+  // Nimbrel's own row: it closes as the user closes it, so its settings are kept.
+  sim.processes.SetCurrentProcessId(2000);
+  SelectId("2000");
+  form.BitBtn3.UserClick();
+  EXPECT_TRUE(sim.processes.terminated().empty());
+  EXPECT_TRUE(app.Terminated());
+}
+
 TEST_F(ProcessFormTest, TerminatingTheOnlyRowOrARefusingProcessStillRemovesTheRow) {
   AddProgram(700, "guard.exe", "C:\\Guard\\guard.exe", kMiB);
   sim.processes.SetCannotOpen(4);  // the system process refuses

@@ -116,6 +116,10 @@ bool Win32Processes::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
   const ProcessFunctions& f = Functions();
   if (f.memory_info == nullptr) return false;
   UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, process_id));
+  // Services and elevated programs refuse that right to a user; since Vista the limited
+  // right is enough for the counters, and most processes grant it.
+  if (!process) process.Reset(::OpenProcess(kQueryLimitedInformation | PROCESS_VM_READ, FALSE, process_id));
+  if (!process) process.Reset(::OpenProcess(kQueryLimitedInformation, FALSE, process_id));
   if (!process) return false;
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;
@@ -152,11 +156,14 @@ bool Win32Processes::VersionStrings(const std::string& file, const std::vector<s
 }
 
 bool Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms) {
-  // SYNCHRONIZE as well, or the wait for the end would fail at once.
+  // SYNCHRONIZE as well, or the wait for the end would fail at once. A process that grants
+  // the end but not the wait is still ended, without the wait.
   UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id));
+  const bool can_wait = static_cast<bool>(process);
+  if (!process) process.Reset(::OpenProcess(PROCESS_TERMINATE, FALSE, process_id));
   if (!process) return false;
   if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) return false;
-  ::WaitForSingleObject(process.Get(), wait_ms);
+  if (can_wait) ::WaitForSingleObject(process.Get(), wait_ms);
   return true;
 }
 
