@@ -3,6 +3,7 @@
 #include "app/settings_store.h"
 #include "language/bootstrap.h"
 #include "monitor/sampler.h"
+#include "optimizer/levels.h"
 #include "platform/platform.h"
 
 namespace nimbrel::app {
@@ -48,8 +49,8 @@ std::string ConsoleTexts::Result(uint64_t available_before, uint64_t available_a
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before);
   const std::string seconds =
       std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100);
-  return FillIn(Message(kResultKey), {monitor::FormatByteSize(freed, true), seconds, Bytes(available_before),
-                                      Bytes(available_after)});
+  return FillIn(Message(kResultKey),
+                {optimizer::FreedText(freed), seconds, Bytes(available_before), Bytes(available_after)});
 }
 
 std::string FillIn(std::string_view text, const std::vector<std::string>& arguments) {

@@ -446,8 +446,10 @@ void TMainForm::FormCreate() {
   platform::StartupMark("settings loaded");
   RegisterHotkey();
   TrayIcon.SetMinimizeToTray(option2_2.Checked());
-  fw::App().SetShowMainForm(!option2_1.Checked() && !IsScriptRun());
-  if (ShowTrayWarning && option2_1.Checked()) ShowStartBalloon();
+  // Started minimized only into a tray icon: without one nothing would show the way back.
+  const bool start_in_tray = option2_1.Checked() && option2.Checked();
+  fw::App().SetShowMainForm(!start_in_tray && !IsScriptRun());
+  if (ShowTrayWarning && start_in_tray) ShowStartBalloon();
   PageZone.SetActivePage(kPageNames[kMemoryInfo]);
   ApplySystemTuning();
 }
@@ -513,6 +515,7 @@ void TMainForm::Settings1Click(fw::Component&) {
 
 void TMainForm::Exit1Click(fw::Component&) {
   SaveSettings();
+  platform::Current().shell.ShowHelp("", platform::HelpCommand::CloseAll);  // as a close does
   fw::App().Terminate();
 }
 

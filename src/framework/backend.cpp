@@ -20,10 +20,12 @@ uintptr_t Backend::WindowHandle(const Control& control) {
 }
 
 bool Backend::StartThread(std::thread& out, std::function<void()> body) {
-  // The one failure std::thread reports by throwing: no thread to be had.
+  // std::thread reports by throwing that there is no thread to be had, or no memory for one.
   try {
     out = std::thread(std::move(body));
   } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
     return false;
   }
   return true;

@@ -33,7 +33,8 @@ void ProfileFile::Parse(std::string text) {
 
   const char* base = text_.data();
   const std::size_t size = text_.size();
-  std::size_t pos = 0;
+  // An editor saving as UTF-8 may put its mark first; it is no part of the first line.
+  std::size_t pos = text_.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (pos < size) {
     const void* nl = std::memchr(base + pos, '\n', size - pos);
     const std::size_t line_end =

@@ -1,6 +1,7 @@
 #include "monitor/interval_edit.h"
 
 #include <charconv>
+#include <cstdint>
 
 namespace nimbrel::monitor {
 
@@ -11,7 +12,10 @@ std::optional<int32_t> ParseIntervalText(std::string_view text) {
   }
   int32_t value = 0;
   const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc{}) return std::nullopt;  // too large for 32 bits
+  // Too many digits for 32 bits is still a number, only a large one: leaving the edit then
+  // brings it back to 60, where failing would keep a timer of weeks and a text never cut.
+  if (result.ec == std::errc::result_out_of_range) return INT32_MAX;
+  if (result.ec != std::errc{}) return std::nullopt;
   return value;
 }
 

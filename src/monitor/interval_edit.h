@@ -13,7 +13,7 @@ inline constexpr int kMaxIntervalSeconds = 60;
 inline constexpr uint16_t kKeyBackspace = 0x08;  // virtual-key codes the edit reacts to
 inline constexpr uint16_t kKeyDelete = 0x2E;
 
-// A "number" is one or more decimal digits with a value that fits in 32 bits signed.
+// A "number" is one or more decimal digits; a value beyond 32 bits signed reads as the largest.
 std::optional<int32_t> ParseIntervalText(std::string_view text);
 
 // `Edit1Change`: the timer interval for the text, or nullopt to leave it unchanged

@@ -105,6 +105,10 @@ TEST(ConsoleTextsTest, LanguageChoice) {
     EXPECT_EQ(usage[0].rfind(c.usage_first, 0), 0u) << usage[0];
     EXPECT_EQ(usage[1].rfind("  /start ", 0), 0u) << "the quoted value keeps its indent: " << usage[1];
     EXPECT_EQ(texts.Result(100 * kMiB, 300 * kMiB, 2345), c.result);
+    if (c.saved == nullptr) {  // less available after: a minus and whole units, as the report shows
+      EXPECT_EQ(texts.Result(300 * kMiB, 38 * kMiB, 1000),
+                "Freed -262 MB in 1.0 s; available 300 MB before, 38 MB after");
+    }
     EXPECT_EQ(sim.files.DirectoryExists(folder.substr(0, folder.size() - 1)), !c.files.empty());
     EXPECT_EQ(sim.files.FileExists(folder + "English.lng"), english_given);
     EXPECT_EQ(sim.registry.KeyExists(platform::RegRoot::CurrentUser, kSettingsKey), c.saved != nullptr);

@@ -88,12 +88,14 @@ TEST_F(ProgramTest, FirstShowingRightAfterCreationShowsTheFigures) {
   EXPECT_EQ(main().uCPU1.Progress(), 0);
 }
 
-TEST_F(ProgramTest, ExitEndsTheApplicationWithoutClosingHelp) {
+TEST_F(ProgramTest, ExitEndsTheApplicationAndClosesHelpAsACloseDoes) {
   Start();
   ShowMain();
   main().Exit1.Click();
   EXPECT_TRUE(app->Terminated());
-  EXPECT_TRUE(sim.shell.help_calls().empty());
+  // The help viewer must not be left to the process's end.
+  ASSERT_EQ(sim.shell.help_calls().size(), 1u);
+  EXPECT_EQ(sim.shell.help_calls()[0].command, platform::HelpCommand::CloseAll);
 }
 
 TEST_F(ProgramTest, CreationFillsTheHistoriesFromTheMemoryStatus) {

@@ -149,6 +149,12 @@ TEST_F(SettingsTest, LoadPutsStoredValuesInTheirHomesAndWritesTheMissingDefaults
          EXPECT_FALSE(main().option2_2.Checked()) << "the show step unticks it";
          EXPECT_FALSE(main().TrayIcon.MinimizeToTray());
        }},
+      {"tray icon 0 with start minimized 1 (only by hand): the window shows, no way back is lost",
+       [&] {
+         Put(kSettingsKey, {"Tray icon", 0u});
+         Put(kSettingsKey, {"Start minimized", 1u});
+       },
+       [&] { EXPECT_TRUE(app->ShowMainForm()); }},
       {"Startup stored as a text: the load stops there, the rest keeps its design state",
        [&] {
          Put(kSettingsKey, {"Language", std::string("Deutsch")});

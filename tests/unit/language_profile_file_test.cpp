@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"a later duplicate section is not read", "[S]\nK=first\n[s]\nL=only-later", "S", "L", ""},
         ValueCase{"keys before any section are not in the first one", "K=v\n[S]\nL=w", "S", "K", ""},
         ValueCase{"keys before any section form a nameless one", "K=v\n[S]\nL=w", "", "K", "v"},
+        ValueCase{"a UTF-8 mark before the first section", "\xEF\xBB\xBF[General]\r\nLanguage=Deutsch",
+                  "General", "Language", "Deutsch"},
         ValueCase{"LF line ends", "[S]\nA=1\nB=2\n", "S", "B", "2"},
         ValueCase{"CR LF without final line break", "[S]\r\nA=1\r\nB=2", "S", "B", "2"},
         ValueCase{"blank lines and blank-only lines", "\r\n[S]\r\n\r\n   \r\nB=2\r\n\r\n", "S", "B", "2"},

@@ -191,7 +191,7 @@ TEST(IntervalEdit, TextToInterval) {
   } cases[] = {
       {"0", 500u},          {"00", 500u},         {"5", 5000u},
       {"60", 60000u},       {"99", 99000u},       {"", std::nullopt},
-      {"5a", std::nullopt}, {"-5", std::nullopt}, {"99999999999", std::nullopt},  // beyond 32 bits
+      {"5a", std::nullopt}, {"-5", std::nullopt}, {"99999999999", UINT32_MAX},  // beyond 32 bits: the largest
   };
   for (const auto& c : cases) EXPECT_EQ(IntervalForText(c.text), c.interval) << '"' << c.text << '"';
 }
@@ -208,6 +208,7 @@ TEST(IntervalEdit, KeysAndLeaving) {
   // "99" takes effect as typed until the edit is left.
   EXPECT_EQ(IntervalExitText("99"), "60");
   EXPECT_EQ(IntervalForText(*IntervalExitText("99")), 60000u);
+  EXPECT_EQ(IntervalExitText("99999999999"), "60") << "a number of any length comes back";
   EXPECT_EQ(IntervalExitText("60"), std::nullopt);
   EXPECT_EQ(IntervalExitText(""), std::nullopt);
   EXPECT_EQ(IntervalExitText("x1"), std::nullopt);
