@@ -64,6 +64,18 @@ def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
         assert status_count(driver) == count - 1
         wine.screenshot("process-manager-after-terminate")
 
+        # The menu key's chord opens the row's menu as a right click does; Escape closes it.
+        def menus():
+            return [w for w in driver.call("windows") if w[3] == "#32768" and w[4] == "1"]
+
+        selected = next(r for r in rows(driver) if r[1])
+        left, top, right, bottom = (int(v) for v in driver.value("list-item-rect", MANAGER, LIST, selected[0]))
+        driver.call("mouse-click", MANAGER, (left + right) // 2, (top + bottom) // 2)  # the keyboard in the list
+        driver.call("send-keys", MANAGER, "shift+f10")
+        assert eventually(menus, lambda m: m, timeout=5), "Shift+F10 opened no menu"
+        driver.call("send-keys", "-", "esc")
+        assert eventually(menus, lambda m: not m, timeout=5) == []
+
         # Asked for again while minimized, the open window comes back.
         driver.call("minimize", MANAGER)
         assert eventually(lambda: window_state(driver), lambda s: s["minimized"] == "1", timeout=5)["minimized"] == "1"

@@ -518,6 +518,25 @@ class ListViewPeer final : public ChildPeer {
   }
 
  protected:
+  LRESULT WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
+    // The menu key or Shift+F10 (no pointer position): the menu opens at the selected row,
+    // or at the list's corner, as a right click opens it at the pointer.
+    if (msg == WM_CONTEXTMENU && lparam == -1) {
+      if (PopupMenu* menu = list_.GetPopupMenu()) {
+        POINT pt{4, 4};
+        const int row = list_.Selected();
+        RECT r{};
+        r.left = LVIR_LABEL;
+        if (row >= 0 &&
+            ::SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
+          pt = {r.left, r.bottom};
+        ::ClientToScreen(hwnd_, &pt);
+        menu->Popup(pt.x, pt.y);
+      }
+      return 0;
+    }
+    return ChildPeer::WindowProc(msg, wparam, lparam);
+  }
   std::optional<std::string> PartText(int part) const override {
     const auto& columns = list_.Columns();
     if (part < 1 || part > static_cast<int>(columns.size())) return ChildPeer::PartText(part);

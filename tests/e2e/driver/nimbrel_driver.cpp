@@ -713,7 +713,8 @@ constexpr KeyName kKeys[] = {
     {L"back", VK_BACK},    {L"delete", VK_DELETE}, {L"up", VK_UP},      {L"down", VK_DOWN},
     {L"left", VK_LEFT},    {L"right", VK_RIGHT},   {L"home", VK_HOME},  {L"end", VK_END},
     {L"f1", VK_F1},        {L"f4", VK_F4},         {L"f5", VK_F5},      {L"ctrl", VK_CONTROL},
-    {L"alt", VK_MENU},     {L"shift", VK_SHIFT},   {L"win", VK_LWIN},
+    {L"alt", VK_MENU},     {L"shift", VK_SHIFT},   {L"win", VK_LWIN},   {L"f10", VK_F10},
+    {L"apps", VK_APPS},
 };
 
 WORD KeyCode(const std::wstring& name) {
