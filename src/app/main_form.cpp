@@ -193,7 +193,8 @@ TMainForm::TMainForm(StartKind kind)
       Settings1(TrayMenu, kTrayMenu[13].name, kTrayMenu[13].caption),
       N3(TrayMenu, kTrayMenu[14].name, kTrayMenu[14].caption),
       Exit1(TrayMenu, kTrayMenu[15].name, kTrayMenu[15].caption),
-      TrayIcon(this, "TrayIcon", kind == StartKind::Program),
+      // Added once the settings say whether: no icon that comes and goes at every start.
+      TrayIcon(this, "TrayIcon", false),
       HotKeyManager1(this, "HotKeyManager1"),
       Lng1(this, "Lng1"),
       IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
@@ -259,7 +260,6 @@ TMainForm::TMainForm(StartKind kind)
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
-  TrayIcon.SetIconVisible(!IsScriptRun());
 
   const scheduler::ScheduleControls schedule{
       &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
@@ -444,6 +444,7 @@ void TMainForm::FormCreate() {
 
   LoadSettings();
   platform::StartupMark("settings loaded");
+  TrayIcon.SetIconVisible(option2.Checked() && !IsScriptRun());
   RegisterHotkey();
   TrayIcon.SetMinimizeToTray(option2_2.Checked());
   // Started minimized only into a tray icon: without one nothing would show the way back.

@@ -101,6 +101,7 @@ TForm1::TForm1()
 }
 
 void TForm1::FormShow(fw::Component&) {
+  program_files_.clear();  // each showing reads the files afresh
   ListView1.Clear();
   ImageList1.Clear();
   StatusBar1.SetPanelText(0, "");
@@ -156,28 +157,30 @@ void TForm1::AddRow(int index) {
   const uint32_t pid = ProcList1.ProcessIdAt(index);
   std::string path = FilePathOfProcess(pid);
   if (path.empty()) path = ProcList1.ProcessList.Strings(index);
-  const TExeInfo info = ReadExeInfo(path);
+  const ProgramFile& file = ProgramFileAt(path);
   uint64_t working_set = 0;
   std::string memory;
   if (ProcessWorkingSet(pid, working_set))
     memory = monitor::FormatByteSize(static_cast<int64_t>(working_set), true);
   fw::ListItem row;
-  row.caption = info.ProductName;
+  row.caption = file.info.ProductName;
   row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
-  row.image_index = AddIcon(path);
+  row.image_index = ImageList1.Add(file.picture ? *file.picture : ImageList2.Image(0));
   ListView1.AddItem(std::move(row));
 }
 
-int TForm1::AddIcon(const std::string& path) {
+const TForm1::ProgramFile& TForm1::ProgramFileAt(const std::string& path) {
+  const std::string key = platform::LowerCase(path);
+  if (auto known = program_files_.find(key); known != program_files_.end()) return known->second;
+  ProgramFile file{ReadExeInfo(path), std::nullopt};
   platform::Shell& shell = platform::Current().shell;
   const platform::IconHandle icon = shell.SmallFileIcon(path);
   platform::IconPicture picture;
   // At the size the list shows it on this display.
-  const bool drawn = icon != 0 && shell.DrawIconPicture(icon, fw::CurrentScale().Size(kIconSize), picture);
+  if (icon != 0 && shell.DrawIconPicture(icon, fw::CurrentScale().Size(kIconSize), picture))
+    file.picture = fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque);
   if (icon != 0) shell.DestroyIcon(icon);
-  return ImageList1.Add(
-      drawn ? fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque)
-            : ImageList2.Image(0));
+  return program_files_.emplace(key, std::move(file)).first->second;
 }
 
 void TForm1::ShowCount() {

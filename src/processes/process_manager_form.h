@@ -3,8 +3,10 @@
 // ID and working set; sorting by column, terminating, and the file actions of a row.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "framework/framework.h"
 #include "processes/process_list.h"
@@ -60,13 +62,21 @@ class TForm1 : public fw::Form {
   static constexpr int kFileNameColumn = 1;
   void Fill();
   void AddRow(int index);
-  int AddIcon(const std::string& path);
+  // What a row shows of its program file. Read once per showing of the window: a refresh then
+  // costs the process list and the working sets only, where the version block and the shell's
+  // icon are most of a row's time.
+  struct ProgramFile {
+    TExeInfo info;
+    std::optional<fw::Bitmap> picture;  // none: the stand-in picture
+  };
+  const ProgramFile& ProgramFileAt(const std::string& path);
   void ShowCount();
   // The process ID in the "ID" cell of a row; false when there is no such row or number.
   bool RowProcessId(int row, uint32_t& process_id) const;
   // Terminate's step on the selected row: true when the row is to go.
   bool EndProcessOfRow(int row, uint32_t pid);
   fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
+  std::unordered_map<std::string, ProgramFile> program_files_;  // by the path in lower case
 };
 
 }  // namespace nimbrel::processes

@@ -246,6 +246,23 @@ TEST_F(ProcessFormWithProgramsTest, FileActionsOfTheSelectedRow) {
   EXPECT_EQ(sim.shell.properties_shown().size(), 2u);
 }
 
+TEST_F(ProcessFormWithProgramsTest, ARefreshReadsNoProgramFileAgainUntilTheWindowShowsAgain) {
+  ShowAndFill();
+  const std::vector<std::string> names = Column(0);
+  sim.processes.SetVersionInfo("C:\\Tools\\tool.exe", {{"ProductName", "Tool"}});
+  sim.faults.FailCall(0);  // count only
+  form.BitBtn2.UserClick();
+  for (const std::string& call : sim.faults.names())
+    EXPECT_TRUE(call != "Processes.VersionStrings" && call != "Shell.SmallFileIcon") << call;
+  EXPECT_EQ(Column(0), names);
+  EXPECT_EQ(form.ImageList1.Count(), 5);
+  for (const fw::ListItem& row : form.ListView1.Items()) EXPECT_LT(row.image_index, 5);
+
+  form.BitBtn1.UserClick();
+  ShowAndFill();  // shown anew: the files are read again
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"calculator", "Notepad", "Shell", "System", "Tool"}));
+}
+
 TEST_F(ProcessFormWithProgramsTest, ARefreshDuringAFillRunsOnceAfterIt) {
   form.Show();
   backend.Advance(1);
