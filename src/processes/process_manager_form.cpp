@@ -157,15 +157,18 @@ void TForm1::AddRow(int index) {
   const uint32_t pid = ProcList1.ProcessIdAt(index);
   std::string path = FilePathOfProcess(pid);
   if (path.empty()) path = ProcList1.ProcessList.Strings(index);
-  const ProgramFile& file = ProgramFileAt(path);
+  fw::ListItem row;
+  {
+    // Taken at once: the kept files may be dropped by a showing of the window later on.
+    const ProgramFile& file = ProgramFileAt(path);
+    row.caption = file.info.ProductName;
+    row.image_index = ImageList1.Add(file.picture ? *file.picture : ImageList2.Image(0));
+  }
   uint64_t working_set = 0;
   std::string memory;
   if (ProcessWorkingSet(pid, working_set))
     memory = monitor::FormatByteSize(static_cast<int64_t>(working_set), true);
-  fw::ListItem row;
-  row.caption = file.info.ProductName;
   row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
-  row.image_index = ImageList1.Add(file.picture ? *file.picture : ImageList2.Image(0));
   ListView1.AddItem(std::move(row));
 }
 
