@@ -9,10 +9,10 @@
 namespace nimbrel::app {
 namespace {
 
-// The setting "Language" as loading would find it, read only: "English" when it is absent
+// The setting "Language" as loading would find it, read only: the built-in language when it is absent
 // or unreadable.
 std::string SavedLanguage(platform::Registry& registry) {
-  std::string name = "English";
+  std::string name = language::kBuiltInLanguage;
   platform::RegKey raw = 0;
   if (!registry.OpenKeyReadOnly(platform::RegRoot::CurrentUser, kSettingsKey, raw)) return name;
   const platform::ScopedRegKey key(registry, raw);

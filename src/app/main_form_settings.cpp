@@ -6,6 +6,7 @@
 
 #include "app/main_form.h"
 #include "app/settings_store.h"
+#include "language/bootstrap.h"
 #include "platform/platform.h"
 
 namespace nimbrel::app {
@@ -37,7 +38,8 @@ Setting Selection(const char* name, fw::ComboBox& chooser) {
 
 std::vector<Setting> ProgramSettings(TMainForm& f) {
   return {
-      {"Language", SettingKind::Text, std::string("English"), [&f] { return SettingValue(f.LanguageName); },
+      {"Language", SettingKind::Text, std::string(language::kBuiltInLanguage),
+       [&f] { return SettingValue(f.LanguageName); },
        [&f](const SettingValue& v) { f.LanguageName = std::get<std::string>(v); }},
       Flag("Startup", false, f.option1),
       Flag("Tray icon", true, f.option2),

@@ -1,6 +1,7 @@
 #include "startup/startup_backup.h"
 
 #include "platform/platform.h"
+#include "processes/file_actions.h"
 #include "startup/reg_file.h"
 
 namespace nimbrel::startup {
@@ -8,14 +9,10 @@ namespace {
 
 constexpr int kMaxNumberedNames = 9999;
 
-std::string FolderPart(const std::string& path) {
+// The folder holding `path`, without a closing backslash (processes::FolderPart keeps it).
+std::string ParentFolder(const std::string& path) {
   const size_t slash = path.find_last_of("\\:");
   return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
-std::string NamePart(const std::string& path) {
-  const size_t slash = path.find_last_of("\\:");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // "name (n).ext" for n >= 2.
@@ -34,7 +31,7 @@ bool Ready(platform::FileSystem& files, const std::string& folder) {
 
 std::string BackupFolder() {
   platform::Platform& p = platform::Current();
-  const std::string program_folder = FolderPart(p.files.ExecutablePath());
+  const std::string program_folder = ParentFolder(p.files.ExecutablePath());
   if (!program_folder.empty()) {
     std::string beside = program_folder + "\\" + kBackupFolderName;
     // An existing folder must itself take files; a new one needs a writable program folder.
@@ -76,7 +73,7 @@ bool MoveIntoBackup(const std::string& path) {
   platform::FileSystem& files = platform::Current().files;
   const std::string folder = BackupFolder();
   if (folder.empty()) return false;
-  const std::string name = NamePart(path);
+  const std::string name = processes::FileNamePart(path);
   for (int n = 1; n <= kMaxNumberedNames; ++n) {
     const std::string target = folder + "\\" + (n == 1 ? name : Numbered(name, n));
     if (files.FileExists(target) || files.DirectoryExists(target)) continue;
