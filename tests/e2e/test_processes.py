@@ -73,6 +73,7 @@ def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
         driver.call("mouse-click", MANAGER, (left + right) // 2, (top + bottom) // 2)  # the keyboard in the list
         driver.call("send-keys", MANAGER, "shift+f10")
         assert eventually(menus, lambda m: m, timeout=5), "Shift+F10 opened no menu"
+        wine.screenshot("process-manager-keyboard-menu")
         driver.call("send-keys", "-", "esc")
         assert eventually(menus, lambda m: not m, timeout=5) == []
 
