@@ -32,15 +32,9 @@ ConsoleTexts::ConsoleTexts() : lng_(nullptr, "Lng1") {
   language::ChooseLanguage(lng_, exe.substr(0, exe.find_last_of("\\/") + 1), SavedLanguage(p.registry));
 }
 
-std::string ConsoleTexts::Message(std::string_view key) const {
-  std::string text = lng_.ReadMessage(key);
-  if (text.empty()) text = language::BuiltInEnglish().ReadString("Messages", key);
-  return text;
-}
-
 std::vector<std::string> ConsoleTexts::Usage() const {
   std::vector<std::string> lines;
-  for (std::string_view key : kUsageKeys) lines.push_back(Message(key));
+  for (std::string_view key : kUsageKeys) lines.push_back(lng_.ReadMessage(key));
   return lines;
 }
 
@@ -49,7 +43,7 @@ std::string ConsoleTexts::Result(uint64_t available_before, uint64_t available_a
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before);
   const std::string seconds =
       std::to_string(milliseconds / 1000) + "." + std::to_string(milliseconds % 1000 / 100);
-  return FillIn(Message(kResultKey),
+  return FillIn(lng_.ReadMessage(language::kMsgOptimizeResult),
                 {optimizer::FreedText(freed), seconds, Bytes(available_before), Bytes(available_after)});
 }
 

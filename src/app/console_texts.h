@@ -6,14 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "language/english_extras.h"
 #include "language/language.h"
 
 namespace nimbrel::app {
 
-// Message keys of the console texts: the usage lines, and the result line with %1 freed,
-// %2 seconds taken, %3 and %4 the available memory before and after.
-inline constexpr std::string_view kUsageKeys[] = {"MSG23", "MSG24", "MSG25", "MSG26"};
-inline constexpr std::string_view kResultKey = "MSG27";
+// Message keys of the usage lines (english_extras.h).
+inline constexpr std::string_view kUsageKeys[] = {language::kMsgUsage, language::kMsgUsageStart,
+                                                  language::kMsgUsageOptimize, language::kMsgUsageExitCodes};
 
 class ConsoleTexts {
  public:
@@ -27,8 +27,6 @@ class ConsoleTexts {
   std::string Result(uint64_t available_before, uint64_t available_after, uint64_t milliseconds) const;
 
  private:
-  // A key the chosen file lacks (one written before the key existed) reads as in English.
-  std::string Message(std::string_view key) const;
   language::TLanguage lng_;
 };
 

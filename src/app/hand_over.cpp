@@ -36,7 +36,6 @@ std::string StatusRequest(uint32_t ticket) { return std::string(kStatus) + std::
 uint32_t AnswerRequest(TMainForm& main, const std::string& request) {
   if (request == kShow) {
     main.Show1Click(main.Show1);
-    if (fw::HasBackend()) fw::CurrentBackend().BringForward(main);
     return 1;
   }
   if (request == kPing) return 1;

@@ -497,26 +497,32 @@ void TMainForm::FormShow(fw::Component&) {
   UpdateIndicators();
 }
 
-void TMainForm::FormClose(fw::Component&) {
+void TMainForm::FormClose(fw::Component&) { PrepareForEnd(); }
+
+void TMainForm::PrepareForEnd() {
   SaveSettings();
   platform::Current().shell.ShowHelp("", platform::HelpCommand::CloseAll);
 }
 
 void TMainForm::Show1Click(fw::Component&) {
   hMenuClick(hMenu1);
-  if (!Visible()) Show();
-  fw::App().Restore();
+  ComeForward();
 }
 
 void TMainForm::Settings1Click(fw::Component&) {
   hMenuClick(hMenu4);
+  ComeForward();
+}
+
+void TMainForm::ComeForward() {
   if (!Visible()) Show();
   fw::App().Restore();
+  // Open but covered by other windows, it must still come to the front.
+  fw::CurrentBackend().BringForward(*this);
 }
 
 void TMainForm::Exit1Click(fw::Component&) {
-  SaveSettings();
-  platform::Current().shell.ShowHelp("", platform::HelpCommand::CloseAll);  // as a close does
+  PrepareForEnd();  // as a close does
   fw::App().Terminate();
 }
 

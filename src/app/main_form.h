@@ -45,6 +45,10 @@ class TMainForm : public fw::Form {
 
   bool IsScriptRun() const { return kind_ == StartKind::ScriptRun; }
 
+  // What every end of the program does first (close, "Exit", the session's end): the
+  // settings saved and no help window left behind.
+  void PrepareForEnd();
+
   // Process-wide values of the program, owned here.
   std::string ProgramFolder;    // ends in a backslash
   std::string LanguageName;     // the setting "Language"
@@ -236,10 +240,11 @@ class TMainForm : public fw::Form {
   void BindHandlers();
   void SyncEngineOptions();
   void ShowWindowNamed(const char* name);
+  void ComeForward();  // shown, restored and in front
   const std::string& PhysicalMemoryText();
 
   void LoadSettings();       // the registry into the controls (main_form_settings.cpp)
-  void SaveSettings();       // the controls back into the registry
+  void SaveSettings();       // the controls back into the registry (never by a script run)
   void RegisterHotkey();     // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
   void ShowStartBalloon();   // "MSG2" balloon on a minimized start, once the loop runs
   void ShowTrayBalloon();    // the "MSG2" balloon now

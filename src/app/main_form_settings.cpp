@@ -93,6 +93,7 @@ void TMainForm::LoadSettings() {
 }
 
 void TMainForm::SaveSettings() {
+  if (IsScriptRun()) return;  // a script run leaves the settings as it found them, however it ends
   platform::Platform& p = platform::Current();
   if (!SaveSettingsKey(p.registry, kSettingsKey, ProgramSettings(*this))) return;
   if (!SaveSettingsKey(p.registry, kScheduleKey, ScheduleSettings(*this))) return;

@@ -47,6 +47,14 @@ bool EndRun(ProgramWindows& windows) {
   return run == nullptr || run->EndRun(kEndRunTimeoutMs);
 }
 
+void EndSession(ProgramWindows& windows) {
+  TMainForm& main = windows.MainForm;
+  main.PrepareForEnd();
+  if (optimizer::RunControl* run = main.GetRunControl()) run->EndRun(kSessionEndRunTimeoutMs);
+  // The shell keeps an icon of an ended process until the mouse passes over it.
+  main.TrayIcon.SetIconVisible(false);
+}
+
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {
   app.SetTitle(kApplicationTitle);
   app.SetHelpFile(kHelpFile);
@@ -73,7 +81,9 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
   // minimized start runs its interval and Windows-start optimizations too.
   main.ApplyTimerPeriods();
   ApplyStartSwitch(main, args);
-  return ProgramWindows{main, owind, pwind, form1, form2};
+  ProgramWindows windows{main, owind, pwind, form1, form2};
+  app.OnSessionEnd = [windows]() mutable { EndSession(windows); };
+  return windows;
 }
 
 }  // namespace nimbrel::app

@@ -52,6 +52,13 @@ ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>
 inline constexpr uint32_t kEndRunTimeoutMs = 10000;
 bool EndRun(ProgramWindows& windows);
 
+// Windows ends the session (or the Restart Manager closes the program) and ends the process
+// soon after, without a close: the settings are saved as a close saves them (a script run
+// saves nothing), a run going is aborted and its blocks released (at most
+// kSessionEndRunTimeoutMs, well inside the time Windows gives), and the tray icon is removed.
+inline constexpr uint32_t kSessionEndRunTimeoutMs = 3000;
+void EndSession(ProgramWindows& windows);
+
 // A script run: requests the level (-1 the stored one) as the hotkey would; false when
 // refused. Its progress and report windows come as the settings say.
 bool StartScriptRun(ProgramWindows& windows, int32_t level);

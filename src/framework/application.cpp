@@ -114,7 +114,17 @@ void Application::TrayIconDestroyed(TrayIcon& icon) {
   tray_icons_.erase(std::remove(tray_icons_.begin(), tray_icons_.end(), &icon), tray_icons_.end());
 }
 
-void Application::ShowError(const std::string& text) { CurrentBackend().ErrorBox(title_, text); }
+void Application::ShowError(const std::string& text) { ShowMessage(text, BoxKind::Error); }
+
+void Application::ShowMessage(const std::string& text, BoxKind kind) {
+  CurrentBackend().ShowMessageBox(title_, text, kind);
+}
+
+void Application::EndSession() {
+  if (session_ended_) return;  // each top-level window of the program may pass it on
+  session_ended_ = true;
+  if (OnSessionEnd) OnSessionEnd();
+}
 
 void RepeatableWork::Run(const std::function<void()>& work) {
   if (running_) {

@@ -14,6 +14,7 @@ namespace nimbrel::fw {
 
 class Form;
 class TrayIcon;
+enum class BoxKind : uint8_t;
 
 class Application : public Component {
  public:
@@ -49,6 +50,14 @@ class Application : public Component {
   bool ProcessMessagesUntil(const std::function<bool()>& done, uint32_t timeout_ms);
   // The standard error box with the application's title, for an error no routine handles.
   void ShowError(const std::string& text);
+  // A message box of that kind with the application's title; returns when closed.
+  void ShowMessage(const std::string& text, BoxKind kind);
+
+  // Windows ends the session (sign-out, restart, shutdown) or the Restart Manager closes the
+  // program: the process is ended soon after, without a close. Runs OnSessionEnd once.
+  std::function<void()> OnSessionEnd;
+  void EndSession();
+  bool SessionEnded() const { return session_ended_; }
 
   // Minimizing the application (main form's minimize box, taskbar): a tray icon with
   // MinimizeToTray takes it over; otherwise the main form minimizes.
@@ -75,6 +84,7 @@ class Application : public Component {
   std::string help_file_;
   bool show_main_form_ = true;
   bool terminated_ = false;
+  bool session_ended_ = false;
   bool minimized_ = false;
   bool taskbar_button_ = true;
   Form* main_form_ = nullptr;

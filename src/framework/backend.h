@@ -12,6 +12,8 @@
 
 namespace nimbrel::fw {
 
+enum class BoxKind : uint8_t { Information, Warning, Error };
+
 class Application;
 class Control;
 class PopupMenu;
@@ -107,8 +109,9 @@ class Backend {
   virtual DisplayScale Scale() { return {}; }
   // The keyboard layout's name of a key that has no fixed name; empty when unknown.
   virtual std::string KeyName(uint8_t virtual_key) = 0;
-  // The standard error box (OK button, error icon) over the active window; returns when closed.
-  virtual void ErrorBox(const std::string& title, const std::string& text) = 0;
+  // A standard message box (OK button, the kind's icon) over the active window; returns when
+  // closed.
+  virtual void ShowMessageBox(const std::string& title, const std::string& text, BoxKind kind) = 0;
 };
 
 // The backend in use. Install one before creating the Application or any form.

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "language/english_extras.h"
 #include "platform/platform.h"
 
 namespace nimbrel::language {
@@ -131,7 +132,9 @@ void TLanguage::ApplyLanguage() {
 }
 
 std::string TLanguage::ReadMessage(std::string_view key) const {
-  return LoadProfileOrBuiltIn(FileName()).ReadString("Messages", key);
+  std::string text = LoadProfileOrBuiltIn(FileName()).ReadString("Messages", key);
+  if (text.empty()) text = ExtraEnglish(key);
+  return text;
 }
 
 void TLanguage::ListLanguages(std::vector<std::string>& list) const {

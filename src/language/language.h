@@ -42,7 +42,8 @@ class TLanguage : public fw::Component {
   // be read, the built-in English file is applied instead.
   void ApplyLanguage();
   // The value of `key` in [Messages] of the current file (of the built-in English file
-  // when the current one cannot be read); empty when missing.
+  // when the current one cannot be read); where it has none, the English of a key the
+  // built-in file lacks (english_extras.h); else empty.
   std::string ReadMessage(std::string_view key) const;
   // Empties `list`, then appends [General] Language of every "*.lng" in Path(), in the
   // order the file system returns them, also when that value is empty.

@@ -82,7 +82,7 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
   state_.CpuUsage = static_cast<int32_t>(std::clamp<int64_t>(cpu, INT32_MIN, INT32_MAX));
 
   // Guarded on its own: a clipboard held by another program skips only this part.
-  if (int64_t size = 0; MeasureClipboard(platform_.clipboard, size)) {
+  if (int64_t size = 0; MeasureClipboardOnChange(size)) {
     state_.ClipboardEmpty = size == 0;
     result.Clipboard = ClipboardFigures{
         size, FormatByteSize(size, false, platform_.locale.DecimalSeparator()), !state_.ClipboardEmpty};
@@ -93,6 +93,22 @@ TickResult IndicatorsModel::Tick(std::string_view physical_memory_text, fw::Bitm
 
   RememberCpuCounters(counters);
   return result;
+}
+
+bool IndicatorsModel::MeasureClipboardOnChange(int64_t& size) {
+  // Taken before measuring: a change made meanwhile is measured again at the next tick.
+  const uint32_t sequence = platform_.clipboard.SequenceNumber();
+  if (sequence != 0 && clipboard_size_ && sequence == clipboard_sequence_) {
+    size = *clipboard_size_;
+    return true;
+  }
+  if (!MeasureClipboard(platform_.clipboard, size)) {
+    clipboard_size_.reset();  // held by another program: measured at the next tick
+    return false;
+  }
+  clipboard_size_ = size;
+  clipboard_sequence_ = sequence;
+  return true;
 }
 
 }  // namespace nimbrel::monitor

@@ -79,6 +79,11 @@ class IndicatorsModel {
   Histories histories_;
   CpuCounters previous_;
   bool figures_shown_ = false;  // a tick got past the CPU load since Start
+  // The clipboard's size as last measured, and the system's change count it belongs to:
+  // measuring asks other programs to render their delayed formats, so only a change does.
+  std::optional<int64_t> clipboard_size_;
+  uint32_t clipboard_sequence_ = 0;
+  bool MeasureClipboardOnChange(int64_t& size);
 };
 
 }  // namespace nimbrel::monitor

@@ -18,6 +18,9 @@ class Clipboard {
   virtual uintptr_t GetData(uint32_t format) = 0;
   // Size of a global memory block; 0 for handles that are not one.
   virtual uint64_t GlobalSize(uintptr_t handle) = 0;
+  // The system's count of changes to the clipboard's contents (GetClipboardSequenceNumber);
+  // 0 where the system keeps none. Needs no open.
+  virtual uint32_t SequenceNumber() = 0;
 };
 
 }  // namespace nimbrel::platform

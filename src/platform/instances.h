@@ -9,7 +9,7 @@ namespace nimbrel::platform {
 
 enum class InstanceClaim {
   First,    // the name was free: this process holds it now, for the rest of its life
-  Running,  // another process of this session holds it
+  Running,  // another process of this session holds it (also one this process may not open)
   Failed,   // the system refused the object: the caller runs as if first
 };
 

@@ -28,6 +28,12 @@ struct OsVersion {
   uint32_t minor = 1;
 };
 
+enum class TerminateResult {
+  Ended,    // the system ends it
+  Gone,     // no such process (it has ended already)
+  Refused,  // the system refused (an elevated program or a service, for a standard user)
+};
+
 class Processes {
  public:
   virtual ~Processes() = default;
@@ -55,7 +61,7 @@ class Processes {
     return true;
   }
   // Terminates and waits up to `wait_ms` for the process to end.
-  virtual bool Terminate(uint32_t process_id, uint32_t wait_ms) = 0;
+  virtual TerminateResult Terminate(uint32_t process_id, uint32_t wait_ms) = 0;
   virtual OsVersion Version() = 0;
   virtual uint32_t CurrentProcessId() = 0;
 };

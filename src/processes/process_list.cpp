@@ -140,7 +140,9 @@ bool ProcessWorkingSet(uint32_t process_id, uint64_t& bytes) {
   return platform::Current().processes.WorkingSetSize(process_id, bytes);
 }
 
-void KillProcess(uint32_t process_id) { platform::Current().processes.Terminate(process_id, kKillWaitMs); }
+platform::TerminateResult KillProcess(uint32_t process_id) {
+  return platform::Current().processes.Terminate(process_id, kKillWaitMs);
+}
 
 TExeInfo ReadExeInfo(const std::string& path) {
   TExeInfo info;

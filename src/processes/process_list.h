@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/component.h"
+#include "platform/processes.h"
 #include "platform/shell.h"
 
 namespace nimbrel::processes {
@@ -100,8 +101,8 @@ inline constexpr uint32_t kKillWaitMs = 3000;
 std::string FilePathOfProcess(uint32_t process_id);
 // The process's current working set; false when it cannot be read.
 bool ProcessWorkingSet(uint32_t process_id, uint64_t& bytes);
-// Asks Windows to end the process and waits for the end at most kKillWaitMs; reports nothing.
-void KillProcess(uint32_t process_id);
+// Asks Windows to end the process and waits for the end at most kKillWaitMs.
+platform::TerminateResult KillProcess(uint32_t process_id);
 // The five version texts of a program file; ProductName falls back to the file name.
 TExeInfo ReadExeInfo(const std::string& path);
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "framework/backend.h"
+#include "language/english_extras.h"
 #include "monitor/sampler.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -164,11 +166,15 @@ void TForm1::AddRow(int index) {
     row.caption = file.info.ProductName;
     row.image_index = ImageList1.Add(file.picture ? *file.picture : ImageList2.Image(0));
   }
-  uint64_t working_set = 0;
+  auto figures = std::make_shared<RowFigures>();
+  figures->process_id = pid;
   std::string memory;
-  if (ProcessWorkingSet(pid, working_set))
-    memory = monitor::FormatByteSize(static_cast<int64_t>(working_set), true);
+  if (ProcessWorkingSet(pid, figures->working_set)) {
+    figures->working_set_known = true;
+    memory = monitor::FormatByteSize(static_cast<int64_t>(figures->working_set), true);
+  }
   row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
+  row.data = std::move(figures);
   ListView1.AddItem(std::move(row));
 }
 
@@ -201,22 +207,37 @@ bool TForm1::RowProcessId(int row, uint32_t& process_id) const {
 void TForm1::BitBtn3Click(fw::Component&) {
   if (fill_.Running()) return;  // no row is selected then, and the count would be a half one
   const int row = ListView1.Selected();
+  std::optional<platform::TerminateResult> result;
   if (row >= 0) {
     uint32_t pid = 0;
-    if (RowProcessId(row, pid) && !EndProcessOfRow(row, pid)) return;
-    // The row goes whether or not the process ended; the next fill shows it again if it runs.
-    ListView1.DeleteItem(row);
-    const int count = ListView1.ItemCount();
-    if (count > 0) {
-      ListView1.SetSelected(std::min(row, count - 1));
-    } else {
-      StatusBar1.SetPanelText(1, "");  // no row, no path
+    if (RowProcessId(row, pid)) {
+      result = EndProcessOfRow(row, pid);
+      if (!result) return;
+    }
+    // Only a process that is no more leaves the list.
+    if (result != platform::TerminateResult::Refused) {
+      ListView1.DeleteItem(row);
+      const int count = ListView1.ItemCount();
+      if (count > 0) {
+        ListView1.SetSelected(std::min(row, count - 1));
+      } else {
+        StatusBar1.SetPanelText(1, "");  // no row, no path
+      }
     }
   }
   ShowCount();
+  if (result) ShowTerminateResult(*result);
 }
 
-bool TForm1::EndProcessOfRow(int row, uint32_t pid) {
+void TForm1::ShowTerminateResult(platform::TerminateResult result) {
+  if (!fw::HasApp() || result == platform::TerminateResult::Ended) return;
+  const bool refused = result == platform::TerminateResult::Refused;
+  const std::string_view key = refused ? language::kMsgTerminateRefused : language::kMsgProcessGone;
+  fw::App().ShowMessage(ReadMessage ? ReadMessage(key) : std::string(language::ExtraEnglish(key)),
+                        refused ? fw::BoxKind::Warning : fw::BoxKind::Information);
+}
+
+std::optional<platform::TerminateResult> TForm1::EndProcessOfRow(int row, uint32_t pid) {
   const std::string listed = ListView1.Item(row).ColumnText(kFileNameColumn);
   // Windows gives an ended process's ID to the next one soon: end only the program the row
   // shows, not whatever holds its ID now.
@@ -224,14 +245,15 @@ bool TForm1::EndProcessOfRow(int row, uint32_t pid) {
   // The lookup lets messages run: act only on the row as it still is.
   uint32_t still = 0;
   if (fill_.Running() || ListView1.Selected() != row || !RowProcessId(row, still) || still != pid)
-    return false;
+    return std::nullopt;
   if (pid == platform::Current().processes.CurrentProcessId()) {
     // This program: ended as its own close ends it, which keeps the settings.
     if (fw::HasApp() && fw::App().MainForm() != nullptr) fw::App().MainForm()->Close();
-    return false;
+    return std::nullopt;
   }
-  if (!now.empty() && platform::EqualNoCase(now, listed)) KillProcess(pid);
-  return true;
+  // No process of that ID any more, or another program's now: the listed one has ended.
+  if (now.empty() || !platform::EqualNoCase(now, listed)) return platform::TerminateResult::Gone;
+  return KillProcess(pid);
 }
 
 void TForm1::ListView1SelectItem(fw::Component&, int item, bool selected) {
@@ -245,6 +267,15 @@ void TForm1::ListView1SelectItem(fw::Component&, int item, bool selected) {
   StatusBar1.SetPanelText(1, platform::Current().locale.LowerCase(path));
 }
 
+int TForm1::CompareFigures(int column, const RowFigures* a, const RowFigures* b) {
+  // "ID" and "Memory" sort by their numbers ("20 KB" before "100 KB"); a working set that
+  // could not be read sorts below every figure.
+  if (a == nullptr || b == nullptr) return (a != nullptr) - (b != nullptr);
+  if (column == kIdColumn) return (a->process_id > b->process_id) - (a->process_id < b->process_id);
+  if (a->working_set_known != b->working_set_known) return a->working_set_known ? 1 : -1;
+  return (a->working_set > b->working_set) - (a->working_set < b->working_set);
+}
+
 void TForm1::ListView1ColumnClick(fw::Component&, int column) {
   ProcessSortState& state = SortState();
   if (column == state.column) {
@@ -255,9 +286,10 @@ void TForm1::ListView1ColumnClick(fw::Component&, int column) {
   }
   platform::Locale& locale = platform::Current().locale;
   const bool ascending = state.ascending;
-  // Every column sorts as text, "ID" and "Memory" too.
   ListView1.CustomSort([&](const fw::ListItem& a, const fw::ListItem& b) {
-    const int result = locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
+    const int result = column == kIdColumn || column == kMemoryColumn
+                           ? CompareFigures(column, a.Data<RowFigures>(), b.Data<RowFigures>())
+                           : locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
     return ascending ? result : -result;
   });
 }

@@ -60,6 +60,14 @@ class TForm1 : public fw::Form {
  private:
   static constexpr int kIdColumn = 2;
   static constexpr int kFileNameColumn = 1;
+  static constexpr int kMemoryColumn = 3;
+  // The numbers behind a row's "ID" and "Memory" texts, for sorting.
+  struct RowFigures {
+    uint32_t process_id = 0;
+    uint64_t working_set = 0;
+    bool working_set_known = false;
+  };
+  static int CompareFigures(int column, const RowFigures* a, const RowFigures* b);
   void Fill();
   void AddRow(int index);
   // What a row shows of its program file. Read once per showing of the window: a refresh then
@@ -73,8 +81,11 @@ class TForm1 : public fw::Form {
   void ShowCount();
   // The process ID in the "ID" cell of a row; false when there is no such row or number.
   bool RowProcessId(int row, uint32_t& process_id) const;
-  // Terminate's step on the selected row: true when the row is to go.
-  bool EndProcessOfRow(int row, uint32_t pid);
+  // Terminate's step on the selected row: what became of its process; none when nothing was
+  // asked of it (the row changed meanwhile, or it is this program, which closes as a close does).
+  std::optional<platform::TerminateResult> EndProcessOfRow(int row, uint32_t pid);
+  // One box when the process was not ended by this Terminate.
+  void ShowTerminateResult(platform::TerminateResult result);
   fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
   std::unordered_map<std::string, ProgramFile> program_files_;  // by the path in lower case
 };

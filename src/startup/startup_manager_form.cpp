@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "framework/application.h"
+#include "framework/backend.h"
+#include "language/english_extras.h"
 #include "platform/platform.h"
 #include "processes/file_actions.h"
 #include "startup/startup_manager_art.h"
@@ -176,13 +178,35 @@ void TForm2::BitBtn3Click(fw::Component&) {
   const int index = ListView1.Selected();
   if (index >= 0) {
     const fw::ListItem& row = ListView1.Item(index);
-    // The outcome is not shown: a refused deletion comes back at the next refresh.
-    DeleteStartupEntry(row.caption, SourceOf(row), folders_);
-    ListView1.DeleteItem(index);
-    const int count = ListView1.ItemCount();
-    if (count > 0) ListView1.SetSelected(index < count ? index : count - 1);
+    const DeleteOutcome outcome = DeleteStartupEntry(row.caption, SourceOf(row), folders_);
+    // Only an entry that is gone leaves the list; whatever kept it is said once.
+    if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::NotFound) {
+      ListView1.DeleteItem(index);
+      const int count = ListView1.ItemCount();
+      if (count > 0) ListView1.SetSelected(index < count ? index : count - 1);
+    }
+    ShowEntryCount();
+    ShowDeleteOutcome(outcome);
+    return;
   }
   ShowEntryCount();
+}
+
+void TForm2::ShowDeleteOutcome(DeleteOutcome outcome) {
+  if (!fw::HasApp()) return;
+  switch (outcome) {
+    case DeleteOutcome::Deleted:
+      return;
+    case DeleteOutcome::NotFound:
+      fw::App().ShowMessage(Message(language::kMsgEntryGone), fw::BoxKind::Information);
+      return;
+    case DeleteOutcome::BackupFailed:
+      fw::App().ShowMessage(Message(language::kMsgBackupFailed), fw::BoxKind::Warning);
+      return;
+    case DeleteOutcome::Refused:
+      fw::App().ShowMessage(Message(language::kMsgDeleteNeedsAdmin), fw::BoxKind::Warning);
+      return;
+  }
 }
 
 void TForm2::Deleteentry1Click(fw::Component&) { BitBtn3Click(BitBtn3); }

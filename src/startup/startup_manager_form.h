@@ -54,6 +54,8 @@ class TForm2 : public fw::Form {
 
  private:
   std::string Message(std::string_view key) const;
+  // One box that says why a delete did not take the entry away (nothing for a delete that did).
+  void ShowDeleteOutcome(DeleteOutcome outcome);
   void Refresh();
   void AddEntry(StartupEntry&& entry);
   void ShowEntryCount();

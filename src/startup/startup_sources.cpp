@@ -142,7 +142,10 @@ DeleteOutcome DeleteStartupEntry(const std::string& name, StartupSource source,
     const std::string path = folder + "\\" + name;
     if (!p.files.FileExists(path)) return DeleteOutcome::NotFound;
     // Moving is the removal: the shortcut leaves the folder only by arriving in the backup.
-    return MoveIntoBackup(path) ? DeleteOutcome::Deleted : DeleteOutcome::BackupFailed;
+    if (MoveIntoBackup(path)) return DeleteOutcome::Deleted;
+    // A folder this user may not change (all users' without administrator rights) refuses
+    // the move whatever the backup; else the backup was what failed.
+    return p.files.FolderWritable(folder) ? DeleteOutcome::BackupFailed : DeleteOutcome::Refused;
   }
   const std::optional<RegistrySource> where = RegistrySourceOf(source);
   if (!where) return DeleteOutcome::NotFound;

@@ -14,6 +14,9 @@ namespace nimbrel::contract {
 platform::Platform& ContractPlatform();
 // An existing, empty folder of the backend's file system for this test (no trailing backslash).
 std::string ContractTempFolder();
+// The session-wide name held, for the rest of the test program, by a holder whose object
+// this process may not open (as a program elevated by an installer holds it for an ordinary one).
+void HoldInstanceNameUnopenable(const std::string& name);
 
 class ContractTest : public ::testing::Test {
  protected:

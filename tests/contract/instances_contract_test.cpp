@@ -14,6 +14,12 @@ TEST_F(InstancesContract, NameIsHeldByTheFirstClaimOnly) {
   EXPECT_EQ(p.instances.Claim(name), InstanceClaim::Running);
 }
 
+TEST_F(InstancesContract, ANameHeldByAnObjectThisProcessMayNotOpenIsARunningProgram) {
+  const std::string name = "NimbrelContractUnopenable";
+  HoldInstanceNameUnopenable(name);
+  EXPECT_EQ(p.instances.Claim(name), InstanceClaim::Running);
+}
+
 TEST_F(InstancesContract, RequestWithoutAWindowOfTheClassIsNotDelivered) {
   uint32_t reply = 7;
   EXPECT_FALSE(p.instances.SendRequest("NimbrelNoSuchWindowClass", "show", 1000, reply));

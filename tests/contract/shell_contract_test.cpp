@@ -88,7 +88,7 @@ TEST_F(ProcessesContract, UnknownProcessesAndFiles) {
   uint64_t bytes = 0;
   EXPECT_FALSE(p.processes.ModulePath(kNoSuchProcess, path));
   EXPECT_FALSE(p.processes.WorkingSetSize(kNoSuchProcess, bytes));
-  EXPECT_FALSE(p.processes.Terminate(kNoSuchProcess, 10));
+  EXPECT_EQ(p.processes.Terminate(kNoSuchProcess, 10), TerminateResult::Gone);
   EXPECT_FALSE(p.processes.VersionString(ContractTempFolder() + "\\none.exe", "ProductName", path));
   const OsVersion v = p.processes.Version();
   EXPECT_EQ(v.platform_id, 2u);

@@ -103,7 +103,7 @@ TEST(ConsoleTextsTest, LanguageChoice) {
     const std::vector<std::string> usage = texts.Usage();
     ASSERT_EQ(usage.size(), 4u);
     EXPECT_EQ(usage[0].rfind(c.usage_first, 0), 0u) << usage[0];
-    EXPECT_EQ(usage[1].rfind("  /start ", 0), 0u) << "the quoted value keeps its indent: " << usage[1];
+    EXPECT_EQ(usage[1].rfind("  /start ", 0), 0u) << "its indent kept: " << usage[1];
     EXPECT_EQ(texts.Result(100 * kMiB, 300 * kMiB, 2345), c.result);
     if (c.saved == nullptr) {  // less available after: a minus and whole units, as the report shows
       EXPECT_EQ(texts.Result(300 * kMiB, 38 * kMiB, 1000),

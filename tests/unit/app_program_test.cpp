@@ -1,6 +1,10 @@
 // Program start, the main window's creation and show steps, closing and exit.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "app/settings_store.h"
 #include "app_fixture.h"
 #include "language/bootstrap.h"
 #include "optimizer/progress_window.h"
@@ -47,6 +51,75 @@ TEST_F(ProgramTest, FirstStartShowsTheMemoryPageAndClosingEndsTheProgram) {
   ASSERT_FALSE(sim.shell.help_calls().empty());
   EXPECT_EQ(sim.shell.help_calls().back().file, "");
   EXPECT_EQ(sim.shell.help_calls().back().command, platform::HelpCommand::CloseAll);
+}
+
+// Everything the program keeps in the registry of its own: settings, schedule, autostart.
+std::map<std::string, std::string> KeptInRegistry(const platform::SimRegistry& registry) {
+  std::map<std::string, std::string> kept;
+  for (const char* key : {kSettingsKey, kScheduleKey})
+    for (const std::string& name : registry.ValueNames(platform::RegRoot::CurrentUser, key))
+      kept[std::string(key) + "\\" + name] = registry.GetRaw(platform::RegRoot::CurrentUser, key, name)->data;
+  if (auto run = registry.GetRaw(platform::RegRoot::CurrentUser, kRunKey, kAutostartValue))
+    kept["Run"] = run->data;
+  return kept;
+}
+
+TEST_F(ProgramTest, TheSessionsEndSavesWhatACloseSavesAndLeavesNoBlockHeld) {
+  std::map<std::string, std::string> by_close;
+  for (bool session_end : {false, true}) {
+    SCOPED_TRACE(session_end ? "session end during a run" : "close");
+    sim.registry.DeleteKey(platform::RegRoot::CurrentUser, "Software\\Korvath");
+    Start();
+    ShowMain();
+    // Choices made since the start (autostart on, the tray balloon refused, no progress
+    // window), then a Full run.
+    main().option1.UserClick();
+    main().ShowTrayWarning = false;
+    main().CheckBox3.SetChecked(false);
+    main().FStart.Click();
+    if (!session_end) {
+      ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
+      main().Close();
+      by_close = KeptInRegistry(sim.registry);
+      ASSERT_NE(by_close.at("Run").find("nimbrel.exe"), std::string::npos) << "autostart on, as chosen";
+      continue;
+    }
+    ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));
+    app->EndSession();
+    app->EndSession();  // every top-level window of the program may pass it on: once is enough
+    EXPECT_FALSE(app->Terminated()) << "Windows ends the process; nothing else of a close happens";
+    EXPECT_EQ(KeptInRegistry(sim.registry), by_close);
+    EXPECT_FALSE(optimizer::WorkerAlive);
+    EXPECT_EQ(sim.memory.LiveBlocks(), 0u) << "the run's blocks released before the process ends";
+    EXPECT_FALSE(main().TrayIcon.IconVisible()) << "no icon left behind in the notification area";
+    EXPECT_EQ(sim.shell.help_calls().back().command, platform::HelpCommand::CloseAll);
+  }
+}
+
+TEST_F(ProgramTest, AScriptRunWritesNoSettingsHoweverItEnds) {
+  for (bool session_end : {false, true}) {
+    SCOPED_TRACE(session_end ? "session end" : "close");
+    Start({"/optimize"});
+    main().option1.SetChecked(true);
+    if (session_end) {
+      app->EndSession();
+    } else {
+      main().Close();
+    }
+    EXPECT_FALSE(sim.registry.KeyExists(platform::RegRoot::CurrentUser, kSettingsKey));
+    EXPECT_FALSE(sim.registry.GetRaw(platform::RegRoot::CurrentUser, kRunKey, kAutostartValue));
+  }
+}
+
+TEST_F(ProgramTest, ShowProgramAndSettingsBringAnOpenButCoveredWindowToTheFront) {
+  Start();
+  ShowMain();
+  for (fw::MenuItem* item : {&main().Show1, &main().Settings1}) {
+    SCOPED_TRACE(item->Name());
+    backend.ClearBroughtForward();
+    item->Click();
+    EXPECT_EQ(backend.BroughtForward(), &main());
+  }
 }
 
 TEST_F(ProgramTest, EndingDuringARunStopsTheWorkerBeforeTheWindowsGo) {

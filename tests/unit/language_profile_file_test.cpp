@@ -148,7 +148,7 @@ TEST(ProfileFileTest, IntegerRule) {
 TEST(ProfileFileTest, ReadsTheBuiltInEnglishFile) {
   const ProfileFile file{std::string(resources::EnglishLng())};
   EXPECT_EQ(file.SectionCount(), 7u);
-  EXPECT_EQ(file.EntryCount(), 3u + 77u + 11u + 2u + 13u + 12u + 23u);
+  EXPECT_EQ(file.EntryCount(), 3u + 77u + 11u + 2u + 13u + 12u + 18u);
   EXPECT_EQ(file.Value("General", "Language"), "English");
   EXPECT_EQ(file.ReadInteger("General", "Code"), 1033);
   EXPECT_EQ(file.ReadInteger("General", "Version"), 100);
@@ -158,10 +158,8 @@ TEST(ProfileFileTest, ReadsTheBuiltInEnglishFile) {
   EXPECT_EQ(file.Value("Form2", "Form2.ListView1.Columns[2]"), "Parameters");
   EXPECT_EQ(file.Value("PWind", "PWind.FAbort.Hint"), "Abort optimization");
   EXPECT_EQ(file.Value("Messages", "MSG4"), "Memory optimization in progress ...");
-  EXPECT_EQ(file.Value("Messages", "MSG22"), "Warning");
-  EXPECT_EQ(file.Value("Messages", "MSG24").substr(0, 9), "  /start ");  // quoted: its indent kept
-  EXPECT_EQ(file.Value("Messages", "MSG27"),
-            "Freed %1 in %2 s; available %3 before, %4 after");  // the last line, without a line break
+  EXPECT_EQ(file.Value("Messages", "MSG22"), "Warning");  // the last line, without a line break
+  EXPECT_EQ(file.Value("Messages", "MSG23"), "") << "later keys live in the program, not in this file";
   // Keys of one window are not found under another.
   EXPECT_EQ(file.Value("Form1", "Form2.Caption"), "");
 }

@@ -54,6 +54,7 @@ class TakenAtOpen : public platform::Clipboard {
   uint32_t EnumFormats(uint32_t previous) override { return inner_.EnumFormats(previous); }
   uintptr_t GetData(uint32_t format) override { return inner_.GetData(format); }
   uint64_t GlobalSize(uintptr_t handle) override { return inner_.GlobalSize(handle); }
+  uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
 
  private:
   platform::SimClipboard& inner_;

@@ -287,6 +287,33 @@ TEST_F(TickTest, Clipboard) {
   }
 }
 
+TEST_F(TickTest, TheClipboardIsOpenedOncePerChangeOfItsContents) {
+  StartWith(sim.memory.status());
+  sim.clipboard.SetFormat(1, 5000);
+  sim.clipboard.SetFormat(13, 3000);
+  ASSERT_EQ(Tick().Clipboard->Size, 8000);
+  const int opens = sim.clipboard.open_calls();
+  ASSERT_GT(opens, 0);
+  for (int i = 0; i < 3; ++i) {  // idle: the same figure, and no program asked to render again
+    sim.clock.Advance(500);
+    const TickResult r = Tick();
+    ASSERT_TRUE(r.Clipboard);
+    EXPECT_EQ(r.Clipboard->Size, 8000);
+    EXPECT_FALSE(state.ClipboardEmpty);
+  }
+  EXPECT_EQ(sim.clipboard.open_calls(), opens);
+  sim.clipboard.SetFormat(1, 1000);  // a change: measured again
+  sim.clock.Advance(500);
+  EXPECT_EQ(Tick().Clipboard->Size, 4000);
+  EXPECT_GT(sim.clipboard.open_calls(), opens);
+  // Where the system keeps no count, every tick measures, as before.
+  sim.clipboard.KeepNoSequenceNumber();
+  const int before = sim.clipboard.open_calls();
+  sim.clock.Advance(500);
+  EXPECT_EQ(Tick().Clipboard->Size, 4000);
+  EXPECT_GT(sim.clipboard.open_calls(), before);
+}
+
 TEST_F(TickTest, WithoutAFirstReadingTheFirstTickShowsAnIdleProcessor) {
   sim.cpu.FailReads(true);
   model.Start(sim.memory.status());

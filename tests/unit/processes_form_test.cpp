@@ -8,6 +8,7 @@
 
 #include "framework/framework.h"
 #include "framework/headless/headless_backend.h"
+#include "language/english_extras.h"
 #include "platform/sim/sim_platform.h"
 #include "processes/process_manager_form.h"
 
@@ -20,7 +21,10 @@ class ProcessFormTest : public ::testing::Test {
  protected:
   ProcessFormTest() {
     SortState() = {};
-    form.ReadMessage = [](std::string_view key) { return key == "MSG15" ? "Processes:" : ""; };
+    // As the translator answers: the English of a key the built-in file lacks.
+    form.ReadMessage = [](std::string_view key) {
+      return key == "MSG15" ? std::string("Processes:") : std::string(language::ExtraEnglish(key));
+    };
     // NT 6: the idle process is first in sorted order and never shown.
     sim.processes.SetVersion({2, 6, 1});
     sim.processes.Add(0, "[System Process]", "");
@@ -156,6 +160,8 @@ TEST_F(ProcessFormWithProgramsTest, TerminateEndsOnlyTheProgramTheRowShows) {
   form.BitBtn3.UserClick();
   EXPECT_TRUE(sim.processes.terminated().empty()) << "the editor holding the ID now runs on";
   EXPECT_EQ(Count(), "Processes: 4") << "the stale row goes";
+  ASSERT_EQ(backend.MessageBoxes().size(), 1u);
+  EXPECT_EQ(backend.MessageBoxes()[0].text, "The process has ended already.");
 
   // Nimbrel's own row: it closes as the user closes it, so its settings are kept.
   sim.processes.SetCurrentProcessId(2000);
@@ -165,37 +171,60 @@ TEST_F(ProcessFormWithProgramsTest, TerminateEndsOnlyTheProgramTheRowShows) {
   EXPECT_TRUE(app.Terminated());
 }
 
-TEST_F(ProcessFormTest, TerminatingTheOnlyRowOrARefusingProcessStillRemovesTheRow) {
+TEST_F(ProcessFormTest, ARefusedTerminateKeepsItsRowAndSaysWhyAProcessGoneTakesItsRow) {
   AddProgram(700, "guard.exe", "C:\\Guard\\guard.exe", kMiB);
-  sim.processes.SetCannotOpen(4);  // the system process refuses
+  AddProgram(800, "service.exe", "C:\\Service\\service.exe", kMiB);
+  sim.processes.SetCannotOpen(4);         // the system process: not even a query
+  sim.processes.SetCannotTerminate(800);  // queries granted, the end refused: an elevated program
   ShowAndFill();
-  ASSERT_EQ(form.ListView1.ItemCount(), 2);
-  SelectId("4");
+  ASSERT_EQ(Column(2), (std::vector<std::string>{"700", "800", "4"}));
+  const std::string refused = "The process was not terminated: Windows refused it.";
+  for (const char* id : {"4", "800"}) {
+    SCOPED_TRACE(id);
+    const size_t boxes = backend.MessageBoxes().size();
+    SelectId(id);
+    form.BitBtn3.UserClick();
+    EXPECT_TRUE(sim.processes.terminated().empty());
+    EXPECT_EQ(Column(2), (std::vector<std::string>{"700", "800", "4"})) << "the row stays";
+    EXPECT_EQ(Count(), "Processes: 3");
+    ASSERT_EQ(backend.MessageBoxes().size(), boxes + 1);
+    EXPECT_EQ(backend.MessageBoxes().back().text.rfind(refused, 0), 0u) << backend.MessageBoxes().back().text;
+    EXPECT_EQ(backend.MessageBoxes().back().kind, fw::BoxKind::Warning);
+  }
+  // Ended by itself since the fill: its row goes, and the box says so.
+  sim.processes.Remove(800);
+  SelectId("800");
   form.BitBtn3.UserClick();
-  EXPECT_TRUE(sim.processes.terminated().empty());
-  EXPECT_EQ(Column(2), std::vector<std::string>{"700"});
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"700", "4"}));
+  EXPECT_EQ(backend.MessageBoxes().back().kind, fw::BoxKind::Information);
+  // Ended by this Terminate: no box; the last row goes with its path.
+  const size_t boxes = backend.MessageBoxes().size();
+  SelectId("700");
+  form.BitBtn3.UserClick();
+  EXPECT_EQ(sim.processes.terminated(), std::vector<uint32_t>{700});
+  EXPECT_EQ(backend.MessageBoxes().size(), boxes);
+  sim.processes.SetCannotOpen(4, false);
+  SelectId("4");
   form.BitBtn3.UserClick();
   EXPECT_EQ(form.ListView1.ItemCount(), 0);
   EXPECT_EQ(form.ListView1.Selected(), -1);
   EXPECT_EQ(Count(), "Processes: 0");
   EXPECT_EQ(Path(), "") << "no row, no path";
   form.BitBtn3.UserClick();  // nothing selected: only the count
-  EXPECT_EQ(sim.processes.terminated(), std::vector<uint32_t>{700});
   EXPECT_EQ(Count(), "Processes: 0");
-
-  ShowAndFill();  // already shown: nothing new; a refresh shows what still runs
-  form.BitBtn2.UserClick();
-  EXPECT_EQ(Column(2), std::vector<std::string>{"4"});
 }
 
-TEST_F(ProcessFormWithProgramsTest, ColumnsSortAsTextAndTheStateOutlivesTheWindow) {
+TEST_F(ProcessFormWithProgramsTest, ColumnsSortAndTheStateOutlivesTheWindow) {
+  sim.processes.SetCannotOpen(2000);  // its working set cannot be read: below every figure
   ShowAndFill();
-  form.ListView1.UserColumnClick(2);  // "ID": ascending as text
-  EXPECT_EQ(Column(2), (std::vector<std::string>{"1200", "2000", "4", "640", "88"}));
+  form.ListView1.UserColumnClick(2);  // "ID": ascending as numbers
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"4", "88", "640", "1200", "2000"}));
   form.ListView1.UserColumnClick(2);  // again: descending
-  EXPECT_EQ(Column(2), (std::vector<std::string>{"88", "640", "4", "2000", "1200"}));
-  form.ListView1.UserColumnClick(3);  // "Memory" as text too: 1024 KB before 20 MB before 512 KB
-  EXPECT_EQ(Column(3), (std::vector<std::string>{"0 Bytes", "1024 KB", "20 MB", "3 MB", "512 KB"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"2000", "1200", "640", "88", "4"}));
+  form.ListView1.UserColumnClick(3);  // "Memory" by bytes, not as text ("20 KB" before "100 KB")
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"", "0 Bytes", "512 KB", "3 MB", "20 MB"}));
+  form.ListView1.UserColumnClick(3);
+  EXPECT_EQ(Column(3), (std::vector<std::string>{"20 MB", "3 MB", "512 KB", "0 Bytes", ""}));
   form.ListView1.UserColumnClick(1);  // "Filename" without letter case
   EXPECT_EQ(Column(1),
             (std::vector<std::string>{"calc.exe", "Explorer.EXE", "notepad.exe", "System", "tool.exe"}));

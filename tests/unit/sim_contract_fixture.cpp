@@ -3,9 +3,13 @@
 #include "platform/sim/sim_platform.h"
 
 namespace nimbrel::contract {
+namespace {
+platform::SimPlatform* g_sim = nullptr;  // the one ContractPlatform installed last
+}
 
 platform::Platform& ContractPlatform() {
   platform::SimPlatform& sim = platform::InstallSimPlatform();
+  g_sim = &sim;
   // The test program's own process and file, as Windows shows them to the Wine suite.
   const std::string exe = sim.files.ExecutablePath();
   sim.processes.SetCurrentProcessId(0x2A4);
@@ -21,5 +25,7 @@ std::string ContractTempFolder() {
   platform::Current().files.CreateDirectories(folder);
   return folder;
 }
+
+void HoldInstanceNameUnopenable(const std::string& name) { g_sim->instances.HoldByOther(name); }
 
 }  // namespace nimbrel::contract

@@ -333,13 +333,13 @@ TEST(SimProcesses, ProcessThatCannotBeOpened) {
   EXPECT_FALSE(procs.ModulePath(4, path));
   EXPECT_FALSE(procs.ModulePath(200, path));
   EXPECT_FALSE(procs.WorkingSetSize(200, ws));
-  EXPECT_FALSE(procs.Terminate(200, 100));
+  EXPECT_EQ(procs.Terminate(200, 100), TerminateResult::Refused);
   EXPECT_TRUE(procs.WorkingSetSize(100, ws));
   EXPECT_EQ(ws, 20u << 20);
   EXPECT_TRUE(procs.VersionString("C:\\Windows\\explorer.exe", "ProductName", path));
   EXPECT_EQ(path, "Shell");
   EXPECT_FALSE(procs.VersionString("C:\\Windows\\explorer.exe", "CompanyName", path));
-  EXPECT_TRUE(procs.Terminate(100, 250));
+  EXPECT_EQ(procs.Terminate(100, 250), TerminateResult::Ended);
   EXPECT_EQ(sim.processes.terminated(), std::vector<uint32_t>{100});
   procs.Snapshot(list);
   EXPECT_EQ(list.size(), 2u);

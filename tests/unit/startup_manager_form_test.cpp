@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -168,17 +170,64 @@ TEST_F(StartupManagerTest, DeletingSelectsTheNextRowAndCountsAgain) {
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 0");
 }
 
-TEST_F(StartupManagerTest, ARefusedDeleteRemovesTheRowUntilTheNextRefresh) {
-  sim.registry.SetString(RegRoot::LocalMachine, kRun, "Machine", "m.exe");
-  sim.registry.SetKeyAccess(RegRoot::LocalMachine, "", platform::KeyAccess::ReadOnly);
+TEST_F(StartupManagerTest, ADeleteThatDoesNotTakeEffectKeepsItsRowAndSaysWhy) {
+  struct Case {
+    const char* entry;
+    std::function<void()> fault;
+    bool row_goes;
+    const char* box;  // part of the box's text; nullptr: no box
+    fw::BoxKind kind;
+  };
+  const Case cases[] = {
+      {"Deleted", [] {}, true, nullptr, fw::BoxKind::Information},
+      {"NoRights",
+       [this] { sim.registry.SetKeyAccess(RegRoot::LocalMachine, "", platform::KeyAccess::ReadOnly); }, false,
+       "needs administrator rights", fw::BoxKind::Warning},
+      {"Gone",
+       [this] {
+         platform::RegKey key = 0;
+         ASSERT_TRUE(sim.registry.OpenKeyForValues(RegRoot::LocalMachine, kRun, key));
+         sim.registry.DeleteValue(key, "Gone");
+         sim.registry.CloseKey(key);
+       },
+       true, "gone already", fw::BoxKind::Information},
+      {"NoBackup",
+       [this] {
+         sim.files.FailWritesUnder("C:\\Program Files\\Nimbrel");
+         sim.files.FailWritesUnder("C:\\Users\\User\\AppData");
+       },
+       false, "backup copy could not be written", fw::BoxKind::Warning},
+  };
+  for (const Case& c : cases) sim.registry.SetString(RegRoot::LocalMachine, kRun, c.entry, "x.exe");
   Start();
   Open();
-  ASSERT_EQ(Column(0), std::vector<std::string>{"Machine"});
-  form().BitBtn3.Click();
-  EXPECT_EQ(form().ListView1.ItemCount(), 0);
-  EXPECT_TRUE(backend.ErrorBoxes().empty());
+  ASSERT_EQ(form().ListView1.ItemCount(), 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::vector<std::string> before = Column(0);
+    const int row = static_cast<int>(std::find(before.begin(), before.end(), c.entry) - before.begin());
+    form().ListView1.SetSelected(row);
+    const size_t boxes = backend.MessageBoxes().size();
+    c.fault();
+    form().BitBtn3.UserClick();
+    std::vector<std::string> expected = before;
+    if (c.row_goes) expected.erase(expected.begin() + row);
+    EXPECT_EQ(Column(0), expected);
+    EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: " + std::to_string(expected.size()));
+    if (c.box == nullptr) {
+      EXPECT_EQ(backend.MessageBoxes().size(), boxes);
+    } else {
+      ASSERT_EQ(backend.MessageBoxes().size(), boxes + 1);
+      EXPECT_NE(backend.MessageBoxes().back().text.find(c.box), std::string::npos)
+          << backend.MessageBoxes().back().text;
+      EXPECT_EQ(backend.MessageBoxes().back().kind, c.kind);
+    }
+    sim.registry.SetKeyAccess(RegRoot::LocalMachine, "", platform::KeyAccess::Full);
+    sim.files.ClearFaults();
+  }
+  // What was kept comes back at a refresh too; nothing else is listed.
   form().Refresh1.Click();
-  EXPECT_EQ(Column(0), std::vector<std::string>{"Machine"});
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"NoBackup", "NoRights"}));
 }
 
 TEST_F(StartupManagerTest, AValueThatIsNotTextShowsTheErrorBoxAndKeepsTheRowsReadBefore) {

@@ -236,10 +236,16 @@ TEST_F(StartupSourcesTest, AShortcutMovesIntoTheBackupUnderAFreeName) {
   std::string target, args;
   ASSERT_TRUE(sim.shell.ResolveShortcut(backup + "\\Backup.lnk", target, args));
   EXPECT_EQ(target, "C:\\b0.exe");
-  // Shortcuts of all users go the same way; a failed move leaves the shortcut.
+  // Shortcuts of all users go the same way. A folder this user may not change refuses the
+  // move; a backup that cannot be written leaves the shortcut too.
   const std::string common = folders.AllUsers + "\\Shared.lnk";
   sim.shell.CreateShortcut(common, "C:\\s.exe", "");
   sim.files.FailWritesUnder(folders.AllUsers);
+  EXPECT_EQ(DeleteStartupEntry("Shared.lnk", 2, folders), DeleteOutcome::Refused);
+  EXPECT_TRUE(sim.files.FileExists(common));
+  sim.files.ClearFaults();
+  sim.files.FailWritesUnder("C:\\Program Files\\Nimbrel");
+  sim.files.FailWritesUnder("C:\\Users\\User\\AppData\\Roaming\\Nimbrel");
   EXPECT_EQ(DeleteStartupEntry("Shared.lnk", 2, folders), DeleteOutcome::BackupFailed);
   EXPECT_TRUE(sim.files.FileExists(common));
   sim.files.ClearFaults();

@@ -48,4 +48,17 @@ std::string ContractTempFolder() {
   return folder;
 }
 
+void HoldInstanceNameUnopenable(const std::string& name) {
+  // A DACL without entries grants nothing to anyone: opening the object is refused with
+  // ERROR_ACCESS_DENIED, as a medium-integrity start meets the object of an elevated program.
+  SECURITY_DESCRIPTOR sd;
+  ::InitializeSecurityDescriptor(&sd, SECURITY_DESCRIPTOR_REVISION);
+  ACL acl;
+  ::InitializeAcl(&acl, sizeof acl, ACL_REVISION);
+  ::SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
+  SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+  // Never closed: held until the test program ends.
+  static_cast<void>(::CreateMutexA(&sa, FALSE, ("Local\\" + name).c_str()));
+}
+
 }  // namespace nimbrel::contract

@@ -47,11 +47,13 @@ TEST(Win32Processes, TerminatesAChild) {
   std::string exe = p.files.ExecutablePath();
   ASSERT_TRUE(::CreateProcessA(exe.c_str(), nullptr, nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
                                nullptr, &si, &pi));
-  EXPECT_TRUE(p.processes.Terminate(pi.dwProcessId, 5000));
+  EXPECT_EQ(p.processes.Terminate(pi.dwProcessId, 5000), platform::TerminateResult::Ended);
   EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 0), WAIT_OBJECT_0) << "ended within the wait";
   DWORD code = 0;
   ::GetExitCodeProcess(pi.hProcess, &code);
   EXPECT_EQ(code, 0xFFFFFFFFu);
+  // Its object lives on while this test holds a handle: ended already, not refused.
+  EXPECT_EQ(p.processes.Terminate(pi.dwProcessId, 10), platform::TerminateResult::Gone);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
 }

@@ -66,10 +66,20 @@ class HeadlessBackend : public Backend {
   DisplayScale Scale() override { return scale_; }
   void SetDpi(int dpi) { scale_ = DisplayScale(dpi); }
   std::string KeyName(uint8_t) override { return {}; }
-  void ErrorBox(const std::string&, const std::string& text) override { error_boxes_.push_back(text); }
+  void ShowMessageBox(const std::string&, const std::string& text, BoxKind kind) override {
+    if (kind == BoxKind::Error) error_boxes_.push_back(text);
+    message_boxes_.push_back({text, kind});
+  }
+  // The error boxes' texts; every box shown, with its kind.
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
+  struct ShownBox {
+    std::string text;
+    BoxKind kind;
+  };
+  const std::vector<ShownBox>& MessageBoxes() const { return message_boxes_; }
   void BringForward(const Control& control) override { brought_forward_ = &control; }
   const Control* BroughtForward() const { return brought_forward_; }
+  void ClearBroughtForward() { brought_forward_ = nullptr; }
 
  private:
   struct Scheduled {
@@ -87,6 +97,7 @@ class HeadlessBackend : public Backend {
   DisplayScale scale_;
   std::optional<PopupRecord> last_popup_;
   std::vector<std::string> error_boxes_;
+  std::vector<ShownBox> message_boxes_;
   const Control* brought_forward_ = nullptr;
   std::function<void(uint64_t)> clock_listener_;
   int refused_threads_ = 0;

@@ -64,8 +64,11 @@ class Win32Backend final : public Backend {
   Size OuterSize(Size client, bool borderless) override;
   DisplayScale Scale() override { return DeviceScale(); }
   std::string KeyName(uint8_t virtual_key) override;
-  void ErrorBox(const std::string& title, const std::string& text) override {
-    ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  void ShowMessageBox(const std::string& title, const std::string& text, BoxKind kind) override {
+    const UINT icon = kind == BoxKind::Error     ? MB_ICONERROR
+                      : kind == BoxKind::Warning ? MB_ICONWARNING
+                                                 : MB_ICONINFORMATION;
+    ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | icon);
   }
 
  private:
@@ -105,9 +108,13 @@ Win32Backend::Win32Backend()
   // Since Vista an elevated program hears a restarted (unelevated) shell only when it lets the
   // message in; without it the tray icon would not come back.
   using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  // Likewise a second start's hand-over (WM_COPYDATA) reaches an elevated first program only
+  // through the filter; nothing else is let in.
   if (auto allow = platform::win32::GetProc<MessageFilter>(::GetModuleHandleA("user32.dll"),
-                                                           "ChangeWindowMessageFilterEx"))
+                                                           "ChangeWindowMessageFilterEx")) {
     allow(window_, taskbar_created_, 1 /* MSGFLT_ALLOW */, nullptr);
+    allow(window_, WM_COPYDATA, 1 /* MSGFLT_ALLOW */, nullptr);
+  }
   HWND window = window_;
   queue_.SetWake([window] { ::PostMessageA(window, kMsgDrain, 0, 0); });
   platform::SetHotKeyWindow(reinterpret_cast<uintptr_t>(window_));
@@ -282,6 +289,16 @@ LRESULT Win32Backend::HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     }
     case WM_HOTKEY:
       HotKeyManager::Deliver(LOWORD(lparam), HIWORD(lparam), static_cast<int>(wparam));
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;  // nothing to ask the user: what a close keeps is kept at WM_ENDSESSION
+    case WM_ENDSESSION:
+      // The session really ends (or the Restart Manager closes the program): Windows ends the
+      // process soon after this returns, with no close of any window.
+      if (wparam != FALSE && HasApp()) {
+        App().EndSession();
+        if ((static_cast<DWORD>(lparam) & ENDSESSION_CLOSEAPP) != 0) App().Terminate();
+      }
       return 0;
     case WM_CLOSE:
       // Someone asked the application itself to close: the main form decides.

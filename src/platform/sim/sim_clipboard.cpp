@@ -27,6 +27,7 @@ bool SimClipboard::Empty() {
   if (!open_) return false;
   formats_.clear();
   ++empties_;
+  ++sequence_;
   return true;
 }
 
@@ -57,6 +58,7 @@ uint64_t SimClipboard::GlobalSize(uintptr_t handle) {
 
 void SimClipboard::SetFormat(uint32_t format, uint64_t size, ClipData kind) {
   std::lock_guard lock(mutex_);
+  ++sequence_;
   for (Format& f : formats_)
     if (f.format == format) {
       f = {format, size, kind, next_handle_++};
@@ -68,6 +70,12 @@ void SimClipboard::SetFormat(uint32_t format, uint64_t size, ClipData kind) {
 void SimClipboard::Clear() {
   std::lock_guard lock(mutex_);
   formats_.clear();
+  ++sequence_;
+}
+
+uint32_t SimClipboard::SequenceNumber() {
+  std::lock_guard lock(mutex_);
+  return no_sequence_ ? 0 : sequence_;
 }
 
 void SimClipboard::SetHeldByOther(bool held) {

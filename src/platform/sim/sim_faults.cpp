@@ -104,6 +104,8 @@ class FaultyClipboard : public Clipboard {
   uint64_t GlobalSize(uintptr_t handle) override {
     return faults_.Fails("Clipboard.GlobalSize") ? 0 : inner_.GlobalSize(handle);
   }
+  // 0 is its only failure, and an answer the callers take as it is: not counted.
+  uint32_t SequenceNumber() override { return inner_.SequenceNumber(); }
 
  private:
   Clipboard& inner_;
@@ -231,8 +233,9 @@ class FaultyProcesses : public Processes {
     values.assign(keys.size(), std::nullopt);
     return false;
   }
-  bool Terminate(uint32_t process_id, uint32_t wait_ms) override {
-    return !faults_.Fails("Processes.Terminate") && inner_.Terminate(process_id, wait_ms);
+  TerminateResult Terminate(uint32_t process_id, uint32_t wait_ms) override {
+    return faults_.Fails("Processes.Terminate") ? TerminateResult::Refused
+                                                : inner_.Terminate(process_id, wait_ms);
   }
   OsVersion Version() override { return inner_.Version(); }
   uint32_t CurrentProcessId() override { return inner_.CurrentProcessId(); }

@@ -51,13 +51,14 @@ bool SimProcesses::VersionStrings(const std::string& file, const std::vector<std
   return true;
 }
 
-bool SimProcesses::Terminate(uint32_t process_id, uint32_t wait_ms) {
+TerminateResult SimProcesses::Terminate(uint32_t process_id, uint32_t wait_ms) {
   const SimProcess* p = Find(process_id);
-  if (p == nullptr || !p->can_open) return false;
+  if (p == nullptr) return TerminateResult::Gone;
+  if (!p->can_open || !p->can_terminate) return TerminateResult::Refused;
   terminated_.push_back(process_id);
   waits_.push_back(wait_ms);
   Remove(process_id);
-  return true;
+  return TerminateResult::Ended;
 }
 
 void SimProcesses::Add(const SimProcess& process) { table_.push_back(process); }

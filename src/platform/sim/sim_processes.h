@@ -12,7 +12,8 @@ struct SimProcess {
   ProcessEntry entry;       // what the snapshot reports
   std::string module_path;  // full path of the main module; empty = no .exe module found
   uint64_t working_set = 0;
-  bool can_open = true;  // false: OpenProcess is refused (access denied, already ended)
+  bool can_open = true;       // false: OpenProcess is refused (access denied, already ended)
+  bool can_terminate = true;  // false: queries are granted, the end is refused (an elevated program)
 };
 
 // A process table; version information is kept per program file.
@@ -25,7 +26,7 @@ class SimProcesses : public Processes {
   bool FullImageName(uint32_t process_id, std::string& path) override;
   bool VersionStrings(const std::string& file, const std::vector<std::string>& keys,
                       std::vector<std::optional<std::string>>& values) override;
-  bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
+  TerminateResult Terminate(uint32_t process_id, uint32_t wait_ms) override;
   OsVersion Version() override { return version_; }
   uint32_t CurrentProcessId() override { return self_id_; }
 
@@ -36,6 +37,10 @@ class SimProcesses : public Processes {
   void Remove(uint32_t process_id);
   SimProcess* Find(uint32_t process_id);
   void SetCannotOpen(uint32_t process_id, bool cannot_open = true);
+  // Queries granted, the end refused: an elevated program or a service, for a standard user.
+  void SetCannotTerminate(uint32_t process_id) {
+    if (SimProcess* p = Find(process_id)) p->can_terminate = false;
+  }
   // A version resource whose first translation is 0409/04B0 with these strings in its block
   // ("ProductName", "CompanyName"...); path without letter case. A resource without a
   // translation table has a version resource but no strings: SetVersionInfoWithoutTranslation.

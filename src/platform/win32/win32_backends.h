@@ -60,6 +60,7 @@ class Win32Clipboard : public Clipboard {
   uint32_t EnumFormats(uint32_t previous) override;
   uintptr_t GetData(uint32_t format) override;
   uint64_t GlobalSize(uintptr_t handle) override;
+  uint32_t SequenceNumber() override;
 };
 
 class Win32Registry : public Registry {
@@ -102,7 +103,7 @@ class Win32Processes : public Processes {
   bool FullImageName(uint32_t process_id, std::string& path) override;
   bool VersionStrings(const std::string& file, const std::vector<std::string>& keys,
                       std::vector<std::optional<std::string>>& values) override;
-  bool Terminate(uint32_t process_id, uint32_t wait_ms) override;
+  TerminateResult Terminate(uint32_t process_id, uint32_t wait_ms) override;
   OsVersion Version() override;
   uint32_t CurrentProcessId() override;
 };

@@ -8,6 +8,7 @@ int Win32Clipboard::CountFormats() { return ::CountClipboardFormats(); }
 bool Win32Clipboard::Open() { return ::OpenClipboard(nullptr) != FALSE; }
 bool Win32Clipboard::Close() { return ::CloseClipboard() != FALSE; }
 bool Win32Clipboard::Empty() { return ::EmptyClipboard() != FALSE; }
+uint32_t Win32Clipboard::SequenceNumber() { return ::GetClipboardSequenceNumber(); }
 uint32_t Win32Clipboard::EnumFormats(uint32_t previous) { return ::EnumClipboardFormats(previous); }
 uintptr_t Win32Clipboard::GetData(uint32_t format) {
   return reinterpret_cast<uintptr_t>(::GetClipboardData(format));

@@ -33,7 +33,9 @@ HANDLE OutputHandle() {
 InstanceClaim Win32Instances::Claim(const std::string& name) {
   const std::string full = "Local\\" + name;
   UniqueHandle mutex(::CreateMutexA(nullptr, FALSE, full.c_str()));
-  if (!mutex) return InstanceClaim::Failed;
+  // A program of another integrity level (one elevated by an installer) holds an object this
+  // one may not open: that too is a program running.
+  if (!mutex) return ::GetLastError() == ERROR_ACCESS_DENIED ? InstanceClaim::Running : InstanceClaim::Failed;
   const bool existed = ::GetLastError() == ERROR_ALREADY_EXISTS;
   if (existed) return InstanceClaim::Running;
   g_instance_mutex = std::move(mutex);

@@ -155,16 +155,23 @@ bool Win32Processes::VersionStrings(const std::string& file, const std::vector<s
   return true;
 }
 
-bool Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms) {
+TerminateResult Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms) {
   // SYNCHRONIZE as well, or the wait for the end would fail at once. A process that grants
   // the end but not the wait is still ended, without the wait.
   UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process_id));
   const bool can_wait = static_cast<bool>(process);
   if (!process) process.Reset(::OpenProcess(PROCESS_TERMINATE, FALSE, process_id));
-  if (!process) return false;
-  if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) return false;
+  // An ID that names no process is refused as a bad parameter, one that may not be ended
+  // (another user's, a higher integrity level's) as access denied.
+  if (!process)
+    return ::GetLastError() == ERROR_INVALID_PARAMETER ? TerminateResult::Gone : TerminateResult::Refused;
+  if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) {
+    // One already on its way out refuses a second end.
+    if (can_wait && ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) return TerminateResult::Gone;
+    return TerminateResult::Refused;
+  }
   if (can_wait) ::WaitForSingleObject(process.Get(), wait_ms);
-  return true;
+  return TerminateResult::Ended;
 }
 
 OsVersion Win32Processes::Version() {

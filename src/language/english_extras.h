@@ -1,0 +1,50 @@
+#pragma once
+// Message texts the built-in English file does not carry: keys added since that file was
+// made. A language file may give them like any other message ([Messages] MSG23=...); where
+// it does not, ReadMessage answers in English from this table, so that English.lng stays the
+// file it always was.
+#include <string_view>
+
+namespace nimbrel::language {
+
+struct ExtraMessage {
+  std::string_view key;
+  std::string_view english;
+};
+
+// Console texts of the command line: the usage lines, and the result line of "/optimize"
+// with %1 freed, %2 seconds taken, %3 and %4 the available memory before and after.
+inline constexpr std::string_view kMsgUsage = "MSG23";
+inline constexpr std::string_view kMsgUsageStart = "MSG24";
+inline constexpr std::string_view kMsgUsageOptimize = "MSG25";
+inline constexpr std::string_view kMsgUsageExitCodes = "MSG26";
+inline constexpr std::string_view kMsgOptimizeResult = "MSG27";
+// What a delete in the startup manager or a Terminate in the process manager met instead.
+inline constexpr std::string_view kMsgDeleteNeedsAdmin = "MSG28";
+inline constexpr std::string_view kMsgEntryGone = "MSG29";
+inline constexpr std::string_view kMsgBackupFailed = "MSG30";
+inline constexpr std::string_view kMsgTerminateRefused = "MSG31";
+inline constexpr std::string_view kMsgProcessGone = "MSG32";
+
+inline constexpr ExtraMessage kExtraMessages[] = {
+    {kMsgUsage, "Usage: nimbrel.exe [/start] [/optimize[:veryfast|fast|medium|full|custom]] [/?]"},
+    {kMsgUsageStart, "  /start     autostart: a program already running stays as it is"},
+    {kMsgUsageOptimize, "  /optimize  one optimization (the chosen level without one); ends when it ends"},
+    {kMsgUsageExitCodes,
+     "Exit codes: 0 completed, 1 refused (a run was already going) or aborted, 2 bad switch"},
+    {kMsgOptimizeResult, "Freed %1 in %2 s; available %3 before, %4 after"},
+    {kMsgDeleteNeedsAdmin,
+     "The entry was not deleted: Windows refused it. Deleting an entry for all users needs administrator "
+     "rights."},
+    {kMsgEntryGone, "The entry is gone already: something else has removed it."},
+    {kMsgBackupFailed, "The entry was not deleted: its backup copy could not be written."},
+    {kMsgTerminateRefused,
+     "The process was not terminated: Windows refused it. Ending an elevated program or a service needs "
+     "administrator rights."},
+    {kMsgProcessGone, "The process has ended already."},
+};
+
+// The English text of an extra key; empty for any other key.
+std::string_view ExtraEnglish(std::string_view key);
+
+}  // namespace nimbrel::language
