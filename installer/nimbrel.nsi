@@ -118,8 +118,11 @@ Section "Nimbrel" SecProgram
   SectionGetSize ${SecProgram} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
+  ; Started again through the shell, as the signed-in user and not elevated: a copy with this
+  ; setup's administrator rights (or another account's, after an over-the-shoulder password)
+  ; would not be the user's program.
   StrCmp $WasRunning 1 0 +2
-  Exec '"$INSTDIR\nimbrel.exe"'
+  Exec '"$WINDIR\explorer.exe" "$INSTDIR\nimbrel.exe"'
 SectionEnd
 
 Function un.onInit

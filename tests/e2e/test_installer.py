@@ -81,6 +81,12 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     assert app.wait(15) == 0, "the running copy was not closed the user's way"
     restarted = eventually(lambda: running_pid(driver), lambda pid: pid is not None, timeout=20)
     assert restarted and restarted != app.pid
+    # Started through the shell: not as a child of the setup, and with the shell's elevation, not
+    # the setup's (Wine gives every token the same elevation, so there the two agree anyway).
+    info = driver.fields("process-info", restarted)
+    assert info["parent"][1].lower() not in ("nimbrel-setup.exe", "nimbrel.exe"), info
+    shell = driver.fields("process-info", "explorer.exe")
+    assert info["elevated"] == shell["elevated"], (info, shell)
     assert driver.reg_read("HKCU", SETTINGS_KEY, "KeptByUpgrade") == 7
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == "English"
 

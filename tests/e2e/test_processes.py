@@ -33,6 +33,22 @@ def status_count(driver):
     return None
 
 
+UNITS = {"Bytes": 1, "KB": 1 << 10, "MB": 1 << 20, "GB": 1 << 30, "TB": 1 << 40}
+
+
+def memory_bytes(text):
+    """The bytes a "Memory" cell stands for; -1 for a working set that could not be read."""
+    if not text:
+        return -1
+    number, unit = text.split(" ")
+    return float(number.replace(",", ".")) * UNITS[unit]
+
+
+def click_column(driver, column):
+    left, top, right, bottom = (int(v) for v in driver.value("list-column-rect", MANAGER, LIST, column))
+    driver.call("mouse-click", MANAGER, (left + right) // 2, (top + bottom) // 2)
+
+
 def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
     notepad = Launched(wine, driver, r"C:\windows\notepad.exe")
     try:
@@ -76,6 +92,16 @@ def test_lists_notepad_and_terminate_ends_it(start_nimbrel, driver, wine):
         wine.screenshot("process-manager-keyboard-menu")
         driver.call("send-keys", "-", "esc")
         assert eventually(menus, lambda m: not m, timeout=5) == []
+
+        # "Memory" sorts by the bytes each cell stands for, both ways ("20 KB" before "100 KB").
+        for clicks, descending in ((1, False), (1, True)):
+            for _ in range(clicks):
+                click_column(driver, 3)
+            figures = eventually(lambda: [memory_bytes(r[2][3]) for r in rows(driver)],
+                                 lambda f: f == sorted(f, reverse=descending), timeout=5)
+            assert figures == sorted(figures, reverse=descending), [r[2][3] for r in rows(driver)]
+            assert len(set(figures)) > 1, "too few different figures to show an order"
+        wine.screenshot("process-manager-sorted-by-memory")
 
         # Asked for again while minimized, the open window comes back.
         driver.call("minimize", MANAGER)

@@ -57,8 +57,16 @@ void HoldInstanceNameUnopenable(const std::string& name) {
   ::InitializeAcl(&acl, sizeof acl, ACL_REVISION);
   ::SetSecurityDescriptorDacl(&sd, TRUE, &acl, FALSE);
   SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
+  const std::string full = "Local\\" + name;
   // Never closed: held until the test program ends.
-  static_cast<void>(::CreateMutexA(&sa, FALSE, ("Local\\" + name).c_str()));
+  if (::CreateMutexA(&sa, FALSE, full.c_str()) == nullptr) ADD_FAILURE() << "no holder";
+  // Without the refusal the claim would find a plain running program and show nothing.
+  if (HANDLE opened = ::OpenMutexA(MUTEX_ALL_ACCESS, FALSE, full.c_str())) {
+    ::CloseHandle(opened);
+    ADD_FAILURE() << "the holder's object opens for this process";
+  } else if (::GetLastError() != ERROR_ACCESS_DENIED) {
+    ADD_FAILURE() << "opening failed with " << ::GetLastError() << ", not access denied";
+  }
 }
 
 }  // namespace nimbrel::contract

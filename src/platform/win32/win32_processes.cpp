@@ -165,11 +165,9 @@ TerminateResult Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms)
   // (another user's, a higher integrity level's) as access denied.
   if (!process)
     return ::GetLastError() == ERROR_INVALID_PARAMETER ? TerminateResult::Gone : TerminateResult::Refused;
-  if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) {
-    // One already on its way out refuses a second end.
-    if (can_wait && ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) return TerminateResult::Gone;
-    return TerminateResult::Refused;
-  }
+  // Ended already, its object still held by someone: Windows would refuse a second end.
+  if (can_wait && ::WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0) return TerminateResult::Gone;
+  if (!::TerminateProcess(process.Get(), 0xFFFFFFFF)) return TerminateResult::Refused;
   if (can_wait) ::WaitForSingleObject(process.Get(), wait_ms);
   return TerminateResult::Ended;
 }

@@ -704,6 +704,32 @@ int CmdListItemRect(const Args& a) {
   return kOk;
 }
 
+// list-column-rect <title> <child> <column>: where a list view's column header is, in the
+// window's client coordinates, for a real click on it.
+int CmdListColumnRect(const Args& a) {
+  if (a.size() != 3) return kUsage;
+  HWND top, list;
+  if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
+  HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+  if (!header) return Fail("no header");
+  const int column = _wtoi(a[2].c_str());
+  Handle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
+  if (!process) return Fail("cannot open the list's process");
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return Fail("cannot allocate in the list's process");
+  RECT r = {};
+  SIZE_T done = 0;
+  DWORD_PTR ok = 0;
+  SendWait(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote), &ok);
+  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
+  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
+  if (!ok) return Fail("no column %d", column);
+  MapWindowPoints(header, top, reinterpret_cast<POINT*>(&r), 2);
+  Line("column-rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
+  return kOk;
+}
+
 struct KeyName {
   const wchar_t* name;
   WORD vk;
@@ -855,6 +881,65 @@ int CmdProcessInfo(const Args& a) {
   Line("peak-working-set\t%lu", static_cast<unsigned long>(mem.PeakWorkingSetSize));
   Line("gdi-objects\t%lu", static_cast<unsigned long>(GetGuiResources(process.h, GR_GDIOBJECTS)));
   Line("user-objects\t%lu", static_cast<unsigned long>(GetGuiResources(process.h, GR_USEROBJECTS)));
+  // Who started it, and whether its token is elevated ("unknown" where the system cannot say).
+  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  DWORD parent = 0;
+  for (BOOL more = snap ? Process32FirstW(snap.h, &entry) : FALSE; more;
+       more = Process32NextW(snap.h, &entry))
+    if (entry.th32ProcessID == pid) parent = entry.th32ParentProcessID;
+  std::wstring parent_name;
+  for (BOOL more = snap ? Process32FirstW(snap.h, &entry) : FALSE; more;
+       more = Process32NextW(snap.h, &entry))
+    if (parent != 0 && entry.th32ProcessID == parent) parent_name = entry.szExeFile;
+  Line("parent\t%lu\t%s", static_cast<unsigned long>(parent), Utf8(parent_name).c_str());
+  HANDLE raw_token = nullptr;
+  TOKEN_ELEVATION elevation = {};
+  DWORD size = 0;
+  if (OpenProcessToken(process.h, TOKEN_QUERY, &raw_token)) {
+    Handle token(raw_token);
+    if (GetTokenInformation(token.h, TokenElevation, &elevation, sizeof elevation, &size)) {
+      Line("elevated\t%d", elevation.TokenIsElevated != 0 ? 1 : 0);
+      return kOk;
+    }
+  }
+  Line("elevated\tunknown");
+  return kOk;
+}
+
+// end-session <pid|exe>: ends the session for one process as Windows does at sign-out: asks
+// every top-level window of it (WM_QUERYENDSESSION), tells each that the session ends
+// (WM_ENDSESSION), then ends the process at once, as Windows does once they have answered.
+int CmdEndSession(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  const DWORD pid = FindProcess(a[0]);
+  if (!pid) return Fail("no process %s", Utf8(a[0]).c_str());
+  struct Found {
+    DWORD pid;
+    std::vector<HWND> windows;
+  } found{pid, {}};
+  for (HWND window = GetTopWindow(nullptr); window != nullptr; window = GetWindow(window, GW_HWNDNEXT)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == found.pid) found.windows.push_back(window);
+  }
+  int agreed = 0;
+  for (HWND window : found.windows) {
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000,
+                            &answer) &&
+        answer != 0)
+      ++agreed;
+  }
+  for (HWND window : found.windows) {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, &answer);
+  }
+  Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
+  if (!process || !TerminateProcess(process.h, 0)) return Fail("cannot end %lu", pid);
+  WaitForSingleObject(process.h, 5000);
+  Line("windows\t%u\tagreed\t%d", static_cast<unsigned>(found.windows.size()), agreed);
   return kOk;
 }
 
@@ -1559,6 +1644,7 @@ constexpr Command kCommands[] = {
     {L"list-items", CmdListItems, "list-items <title> <child>"},
     {L"list-item-rect", CmdListItemRect, "list-item-rect <title> <child> <row>"},
     {L"list-click", CmdListClick, "list-click <title> <child> <row> [right]"},
+    {L"list-column-rect", CmdListColumnRect, "list-column-rect <title> <child> <column>"},
     {L"make-shortcut", CmdMakeShortcut, "make-shortcut <link> <target> [args]"},
     {L"send-keys", CmdSendKeys, "send-keys <title|-> <chord>..."},
     {L"post-close", Close, "post-close <title>"},
@@ -1566,6 +1652,7 @@ constexpr Command kCommands[] = {
     {L"wait-exit", CmdWaitExit, "wait-exit <pid|exe> <timeout-ms>"},
     {L"kill", CmdKill, "kill <pid|exe>"},
     {L"process-info", CmdProcessInfo, "process-info <pid|exe>"},
+    {L"end-session", CmdEndSession, "end-session <pid|exe>"},
     {L"reg-read", CmdRegRead, "reg-read <HKCU|HKLM> <key> <value>"},
     {L"reg-write", CmdRegWrite, "reg-write <HKCU|HKLM> <key> <value> <REG_SZ|REG_DWORD> <data>"},
     {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
