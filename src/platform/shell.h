@@ -50,6 +50,9 @@ class Shell {
   virtual void ShowHelp(const std::string& file, HelpCommand command) = 0;
   // Full path without a trailing backslash; false when the system has none.
   virtual bool FolderPath(SpecialFolder folder, std::string& path) = 0;
+  // Each %name% of the process's environment replaced by its value (ExpandEnvironmentStrings);
+  // a name the environment lacks stays as written.
+  virtual std::string ExpandEnvironment(const std::string& text) = 0;
   // SHGetFileInfo(SHGFI_EXETYPE) result: 0 when not an executable.
   virtual uint32_t ExeType(const std::string& file) = 0;
   // Icons belong to the caller, who releases them with DestroyIcon.

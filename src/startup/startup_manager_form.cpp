@@ -34,9 +34,10 @@ constexpr fw::Layout kStatusBar1{"StatusBar1", {0, 350, 600, 19}};
 // Menu images of the items, by position in ImageList6.
 constexpr int kPropertiesImage = 0, kDeleteImage = 1, kWebImage = 2, kRefreshImage = 3, kFolderImage = 4;
 
-// The row's hidden field: its source.
+// The row's hidden fields: its source, and the program file its file actions use.
 struct RowData {
   StartupSource source = 0;
+  std::string file_path;
 };
 
 }  // namespace
@@ -135,7 +136,7 @@ void TForm2::AddEntry(StartupEntry&& entry) {
   row.caption = std::move(entry.Name);
   row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters)};
   row.image_index = image;
-  row.data = std::make_shared<RowData>(RowData{entry.Source});
+  row.data = std::make_shared<RowData>(RowData{entry.Source, std::move(entry.FilePath)});
   ListView1.AddItem(std::move(row));
   // The window repaints while it fills.
   if (fw::HasApp()) fw::App().ProcessMessages();
@@ -155,16 +156,14 @@ void TForm2::Refresh() {
   const EntrySink sink = [this](StartupEntry&& entry) { AddEntry(std::move(entry)); };
   ReadFolderEntries(folders_.CurrentUser, 1, sink);
   ReadFolderEntries(folders_.AllUsers, 2, sink);
-  std::optional<std::string> not_text;
-  for (StartupSource source = 3; source <= kLastSource && !not_text; ++source)
-    not_text = ReadRegistryEntries(source, sink);
-  if (not_text) {
-    // The one error no routine handles: the refresh stops at that value.
-    if (fw::HasApp()) fw::App().ShowError(InvalidDataTypeText(*not_text));
-    return;
-  }
+  std::string not_text;
+  for (StartupSource source = 3; source <= kLastSource; ++source)
+    for (const std::string& name : ReadRegistryEntries(source, sink))
+      not_text += (not_text.empty() ? "" : "\n") + InvalidDataTypeText(name);
   if (ListView1.ItemCount() > 0) ListView1.SetSelected(0);
   ShowEntryCount();
+  // Values that are no command lines are left out, and named once per refresh.
+  if (!not_text.empty() && fw::HasApp()) fw::App().ShowError(not_text);
 }
 
 void TForm2::Refresh1Click(fw::Component&) { BitBtn2Click(BitBtn2); }
@@ -236,7 +235,8 @@ void TForm2::ListView1SelectItem(fw::Component&, int item, bool) {
 std::optional<std::string> TForm2::SelectedFileName() const {
   const int index = ListView1.Selected();
   if (index < 0) return std::nullopt;
-  return ListView1.Item(index).ColumnText(1);
+  const RowData* data = ListView1.Item(index).Data<RowData>();
+  return data != nullptr ? data->file_path : ListView1.Item(index).ColumnText(1);
 }
 
 void TForm2::Openfolderlocation1Click(fw::Component&) {

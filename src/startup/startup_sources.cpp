@@ -97,36 +97,42 @@ void ReadFolderEntries(const std::string& folder, StartupSource source, const En
     entry.Icon = SmallIconOf(path);
     std::string target, arguments;
     if (p.shell.ResolveShortcut(path, target, arguments)) {
-      entry.FileName = ResolveFileName(target);
+      entry.FileName = entry.FilePath = ResolveFileName(target);
       entry.Parameters = arguments;
     }
     sink(std::move(entry));
   }
 }
 
-std::optional<std::string> ReadRegistryEntries(StartupSource source, const EntrySink& sink) {
+std::vector<std::string> ReadRegistryEntries(StartupSource source, const EntrySink& sink) {
+  std::vector<std::string> not_text;
   const std::optional<RegistrySource> where = RegistrySourceOf(source);
-  if (!where) return std::nullopt;
-  platform::Registry& reg = platform::Current().registry;
+  if (!where) return not_text;
+  platform::Platform& p = platform::Current();
   platform::RegKey raw = 0;
-  if (!reg.OpenKeyReadOnly(where->root, where->read_path, raw)) return std::nullopt;
-  platform::ScopedRegKey key(reg, raw);
+  if (!p.registry.OpenKeyReadOnly(where->root, where->read_path, raw)) return not_text;
+  platform::ScopedRegKey key(p.registry, raw);
   std::vector<platform::RegValue> values;
-  if (!reg.EnumValues(key.get(), values)) return std::nullopt;
+  if (!p.registry.EnumValues(key.get(), values)) return not_text;
   for (const platform::RegValue& value : values) {
-    if (!IsText(value.type)) return value.name;
-    // Taken as stored (an expandable text unexpanded), up to its terminator.
+    if (!IsText(value.type)) {
+      not_text.push_back(value.name);
+      continue;
+    }
+    // Listed as stored, up to its terminator; the program file is found by the expanded text.
     const std::string text = value.data.substr(0, value.data.find('\0'));
     CommandLineParts parts = SplitCommandLine(text);
+    const bool expandable = value.type == platform::kRegExpandSz;
     StartupEntry entry;
     entry.Name = value.name;
     entry.Source = source;
-    entry.Icon = SmallIconOf(parts.file);
-    entry.FileName = ResolveFileName(parts.file);
+    entry.Icon = SmallIconOf(expandable ? p.shell.ExpandEnvironment(parts.file) : parts.file);
+    entry.FileName = ResolveFileName(parts.file);  // %variables% find no file: shown as stored
+    entry.FilePath = expandable ? ResolveFileName(p.shell.ExpandEnvironment(parts.file)) : entry.FileName;
     entry.Parameters = std::move(parts.parameters);
     sink(std::move(entry));
   }
-  return std::nullopt;
+  return not_text;
 }
 
 std::string InvalidDataTypeText(const std::string& value_name) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/shell.h"
@@ -28,9 +29,12 @@ std::string SourceMessageKey(StartupSource source);
 
 // One row of the startup list.
 struct StartupEntry {
-  std::string Name;  // the shortcut's file name, or the value's name
-  std::string FileName;
+  std::string Name;      // the shortcut's file name, or the value's name
+  std::string FileName;  // as listed: an expandable value's %variables% kept
   std::string Parameters;
+  // The program file itself, for its icon and the file actions: FileName with the
+  // variables of an expandable value expanded.
+  std::string FilePath;
   StartupSource Source = 0;
   // The shell's small icon of the program (registry) or the shortcut (folder); none when
   // the shell has none.
@@ -55,9 +59,9 @@ std::string ResolveFileName(const std::string& name);
 void ReadFolderEntries(const std::string& folder, StartupSource source, const EntrySink& sink);
 
 // Every value of a source's key, opened for reading only; a missing or refused key yields
-// nothing. A value that is not text stops the reading: its name is returned, and the entries
-// before it have been handed on.
-std::optional<std::string> ReadRegistryEntries(StartupSource source, const EntrySink& sink);
+// nothing. A value that is not text (a number, binary data) is no command line: it is left
+// out, and its name returned with the others', so that no value can hide the entries after it.
+std::vector<std::string> ReadRegistryEntries(StartupSource source, const EntrySink& sink);
 
 // The framework's registry error for a value that is not text (its own text, not a message of
 // the language file).

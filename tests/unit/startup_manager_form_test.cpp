@@ -230,23 +230,30 @@ TEST_F(StartupManagerTest, ADeleteThatDoesNotTakeEffectKeepsItsRowAndSaysWhy) {
   EXPECT_EQ(Column(0), (std::vector<std::string>{"NoBackup", "NoRights"}));
 }
 
-TEST_F(StartupManagerTest, AValueThatIsNotTextShowsTheErrorBoxAndKeepsTheRowsReadBefore) {
-  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Good", "g.exe");
+TEST_F(StartupManagerTest, ValuesThatAreNotTextAreNamedInOneBoxAndHideNoOtherEntry) {
   sim.registry.SetOther(RegRoot::CurrentUser, kRun, "Binary", "\x01\x02");
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Good", "g.exe");
+  sim.registry.SetDword(RegRoot::CurrentUser, kRunOnce, "Number", 7);
   sim.registry.SetString(RegRoot::LocalMachine, kRun, "Later", "l.exe");
   Start();
   Open();
-  ASSERT_EQ(backend.ErrorBoxes(), std::vector<std::string>{"Invalid data type for 'Binary'"});
-  EXPECT_EQ(Column(0), std::vector<std::string>{"Good"});
-  EXPECT_EQ(SelectedName(), "(none)");
-  EXPECT_EQ(form().StatusBar1.PanelText(0), "");
+  ASSERT_EQ(backend.ErrorBoxes(),
+            std::vector<std::string>{"Invalid data type for 'Binary'\nInvalid data type for 'Number'"});
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Good", "Later"}));
+  EXPECT_EQ(SelectedName(), "Good");
+  EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 2");
+  form().Refresh1.Click();  // once per refresh
+  EXPECT_EQ(backend.ErrorBoxes().size(), 2u);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Good", "Later"}));
 }
 
-TEST_F(StartupManagerTest, MenuFileActionsUseTheSelectedRowsFilename) {
+TEST_F(StartupManagerTest, MenuFileActionsUseTheSelectedRowsFileExpanded) {
   sim.files.AddFile("C:\\Program Files\\Tool\\tool.exe", "");
-  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Tool", "\"C:\\Program Files\\Tool\\tool.exe\" /start");
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Tool", "\"%ProgramFiles%\\Tool\\tool.exe\" /start",
+                         platform::RegType::ExpandString);
   Start();
   Open();
+  EXPECT_EQ(Column(1), std::vector<std::string>{"%ProgramFiles%\\Tool\\tool.exe"}) << "listed as stored";
   ASSERT_EQ(form().ListView1.GetPopupMenu()->DefaultItem(), &form().Openfolderlocation1);
   form().Openfolderlocation1.Click();
   form().Fileproperties3.Click();

@@ -31,7 +31,7 @@ class StartupSourcesTest : public ::testing::Test {
     const StartupFolders folders = FindStartupFolders();
     ReadFolderEntries(folders.CurrentUser, 1, sink);
     ReadFolderEntries(folders.AllUsers, 2, sink);
-    for (StartupSource s = 3; s <= kLastSource; ++s) EXPECT_FALSE(ReadRegistryEntries(s, sink));
+    for (StartupSource s = 3; s <= kLastSource; ++s) EXPECT_TRUE(ReadRegistryEntries(s, sink).empty());
     return out;
   }
   std::vector<RegFileKey> Backup(const std::string& folder) {
@@ -132,17 +132,35 @@ TEST_F(StartupSourcesTest, KeysAreReadWithReadAccessOnly) {
   EXPECT_EQ(sim.registry.open_keys(), 0);
 }
 
-TEST_F(StartupSourcesTest, AValueThatIsNotTextStopsTheReadingAfterTheEntriesBefore) {
+TEST_F(StartupSourcesTest, AValueThatIsNotTextIsLeftOutAndNamedAndHidesNothing) {
   sim.registry.SetString(RegRoot::CurrentUser, kRun, "First", "a.exe");
   sim.registry.SetDword(RegRoot::CurrentUser, kRun, "Number", 1);
+  sim.registry.SetOther(RegRoot::CurrentUser, kRun, "Binary", "\x01\x02");
   sim.registry.SetString(RegRoot::CurrentUser, kRun, "Last", "b.exe");
   std::vector<std::string> names;
-  const auto stopped = ReadRegistryEntries(3, [&](StartupEntry&& e) { names.push_back(e.Name); });
-  ASSERT_TRUE(stopped.has_value());
-  EXPECT_EQ(*stopped, "Number");
-  EXPECT_EQ(InvalidDataTypeText(*stopped), "Invalid data type for 'Number'");
-  EXPECT_EQ(names, std::vector<std::string>{"First"});
+  const std::vector<std::string> not_text =
+      ReadRegistryEntries(3, [&](StartupEntry&& e) { names.push_back(e.Name); });
+  EXPECT_EQ(not_text, (std::vector<std::string>{"Number", "Binary"}));
+  EXPECT_EQ(InvalidDataTypeText(not_text[0]), "Invalid data type for 'Number'");
+  EXPECT_EQ(names, (std::vector<std::string>{"First", "Last"}));
   EXPECT_EQ(sim.registry.open_keys(), 0);
+}
+
+TEST_F(StartupSourcesTest, AnExpandableValueIsListedAsStoredAndFoundExpanded) {
+  sim.files.AddFile("C:\\Program Files\\Tool\\tool.exe", "MZ");
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Tool", "\"%ProgramFiles%\\Tool\\tool.exe\" /tray",
+                         platform::RegType::ExpandString);
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Plain", "%ProgramFiles%\\Tool\\tool.exe");
+  std::vector<StartupEntry> entries;
+  EXPECT_TRUE(ReadRegistryEntries(3, [&](StartupEntry&& e) { entries.push_back(std::move(e)); }).empty());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].FileName, "%ProgramFiles%\\Tool\\tool.exe");
+  EXPECT_EQ(entries[0].FilePath, "C:\\Program Files\\Tool\\tool.exe");
+  EXPECT_EQ(entries[0].Parameters, "/tray");
+  EXPECT_TRUE(entries[0].Icon.has_value()) << "the icon of the expanded file";
+  // A plain text value is a command line as written: nothing is expanded.
+  EXPECT_EQ(entries[1].FileName, "%ProgramFiles%\\Tool\\tool.exe");
+  EXPECT_EQ(entries[1].FilePath, entries[1].FileName);
 }
 
 TEST_F(StartupSourcesTest, DeletingAValueKeepsItInStartupRegFirst) {

@@ -267,6 +267,8 @@ class FaultyShell : public Shell {
     return !faults_.Fails("Shell.ResolveShortcut") && inner_.ResolveShortcut(link, target, args);
   }
   void ShowHelp(const std::string& file, HelpCommand command) override { inner_.ShowHelp(file, command); }
+  // Its failure leaves the text as written, which is what callers get anyway: not counted.
+  std::string ExpandEnvironment(const std::string& text) override { return inner_.ExpandEnvironment(text); }
   bool FolderPath(SpecialFolder folder, std::string& path) override {
     return !faults_.Fails("Shell.FolderPath") && inner_.FolderPath(folder, path);
   }

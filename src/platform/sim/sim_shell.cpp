@@ -18,6 +18,12 @@ SimShell::SimShell(FileSystem& files) : files_(files) {
   folders_[SpecialFolder::Windows] = "C:\\Windows";
   folders_[SpecialFolder::System] = "C:\\Windows\\system32";
   folders_[SpecialFolder::AppData] = "C:\\Users\\User\\AppData\\Roaming";
+  for (const auto& [name, value] : {std::pair<const char*, const char*>{"SystemRoot", "C:\\Windows"},
+                                    {"windir", "C:\\Windows"},
+                                    {"ProgramFiles", "C:\\Program Files"},
+                                    {"ProgramData", "C:\\ProgramData"},
+                                    {"APPDATA", "C:\\Users\\User\\AppData\\Roaming"}})
+    SetEnvironment(name, value);
 }
 
 bool SimShell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
@@ -114,6 +120,30 @@ void SimShell::SetShortcut(const std::string& link, const std::string& target, c
 }
 
 void SimShell::SetFolderPath(SpecialFolder folder, const std::string& path) { folders_[folder] = path; }
+
+void SimShell::SetEnvironment(const std::string& name, const std::string& value) {
+  environment_[LowerCase(name)] = value;
+}
+
+std::string SimShell::ExpandEnvironment(const std::string& text) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    const size_t open = text.find('%', pos);
+    const size_t close = open == std::string::npos ? std::string::npos : text.find('%', open + 1);
+    if (close == std::string::npos) break;
+    out.append(text, pos, open - pos);
+    const auto it = environment_.find(LowerCase(text.substr(open + 1, close - open - 1)));
+    if (it != environment_.end()) {
+      out += it->second;
+      pos = close + 1;
+    } else {
+      out += '%';  // not a variable: the second mark may open the next one
+      pos = open + 1;
+    }
+  }
+  return out + text.substr(pos);
+}
 
 void SimShell::SetExeType(const std::string& file, uint32_t type) { exe_types_[LowerCase(file)] = type; }
 

@@ -36,6 +36,7 @@ class SimShell : public Shell {
   bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) override;
   void ShowHelp(const std::string& file, HelpCommand command) override;
   bool FolderPath(SpecialFolder folder, std::string& path) override;
+  std::string ExpandEnvironment(const std::string& text) override;
   uint32_t ExeType(const std::string& file) override;
   IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;
@@ -52,6 +53,9 @@ class SimShell : public Shell {
   // Shortcut file -> target and arguments (the .lnk itself is up to the file system).
   void SetShortcut(const std::string& link, const std::string& target, const std::string& args = {});
   void SetFolderPath(SpecialFolder folder, const std::string& path);  // "" = the system has none
+  // A variable of the environment (names without letter case); SystemRoot, windir,
+  // ProgramFiles, ProgramData and APPDATA are set from the start.
+  void SetEnvironment(const std::string& name, const std::string& value);
   void SetExeType(const std::string& file, uint32_t type);  // default for an existing .exe: 0x04004550
   void SetNoIcon(const std::string& file);                  // the shell finds no icon for it
   void FailExecute(bool fail) { fail_execute_ = fail; }
@@ -73,6 +77,7 @@ class SimShell : public Shell {
   bool fail_taskbar_ = false, fail_execute_ = false;
   std::map<std::string, std::pair<std::string, std::string>> shortcuts_;  // lower-case link path
   std::map<SpecialFolder, std::string> folders_;
+  std::map<std::string, std::string> environment_;  // by the name in lower case
   std::map<std::string, uint32_t> exe_types_;
   std::set<std::string> no_icon_;
   std::set<IconHandle> icons_;

@@ -120,6 +120,7 @@ class Win32Shell : public Shell {
   bool ResolveShortcut(const std::string& link, std::string& target, std::string& args) override;
   void ShowHelp(const std::string& file, HelpCommand command) override;
   bool FolderPath(SpecialFolder folder, std::string& path) override;
+  std::string ExpandEnvironment(const std::string& text) override;
   uint32_t ExeType(const std::string& file) override;
   IconHandle ExtractFileIcon(const std::string& file, uint32_t index) override;
   IconHandle SmallFileIcon(const std::string& file) override;

@@ -86,6 +86,16 @@ void Win32Shell::ShowHelp(const std::string& file, HelpCommand command) {
   reinterpret_cast<HtmlHelpAFn>(html_help_)(owner, OrNull(file), code, 0);
 }
 
+std::string Win32Shell::ExpandEnvironment(const std::string& text) {
+  std::vector<char> buf(text.size() + 64);
+  for (;;) {
+    const DWORD n = ::ExpandEnvironmentStringsA(text.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
+    if (n == 0) return text;
+    if (n <= buf.size()) return std::string(buf.data());  // n counts the terminator
+    buf.resize(n);
+  }
+}
+
 bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
   char buf[MAX_PATH + 1] = {};
   bool ok = false;
