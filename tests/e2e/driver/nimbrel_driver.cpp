@@ -680,25 +680,32 @@ int CmdListItems(const Args& a) {
 
 // list-item-rect <title> <child> <row>: "item-rect <l> <t> <r> <b>", the row's label part in
 // the top window's client coordinates, so a real click can be aimed at it.
+// Sends `msg` to a window of another process with a RECT that lives in that process, as the
+// list view's and header's rectangle messages need: `r` goes there and comes back. False when
+// the process cannot be reached or the control answered 0.
+bool SendWithRemoteRect(HWND window, UINT msg, WPARAM w, RECT& r) {
+  Handle process(
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(window)));
+  if (!process) return false;
+  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
+  if (!remote) return false;
+  SIZE_T done = 0;
+  WriteProcessMemory(process.h, remote, &r, sizeof r, &done);
+  DWORD_PTR ok = 0;
+  SendWait(window, msg, w, reinterpret_cast<LPARAM>(remote), &ok);
+  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
+  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
+  return ok != 0;
+}
+
 int CmdListItemRect(const Args& a) {
   if (a.size() != 3) return kUsage;
   HWND top, list;
   if (!ResolveChild(a[0], a[1], top, list)) return kNotFound;
   const int row = _wtoi(a[2].c_str());
-  Handle process(
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
-  if (!process) return Fail("cannot open the list's process");
-  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-  if (!remote) return Fail("cannot allocate in the list's process");
   RECT r = {};
   r.left = LVIR_LABEL;
-  SIZE_T done = 0;
-  WriteProcessMemory(process.h, remote, &r, sizeof r, &done);
-  DWORD_PTR ok = 0;
-  SendWait(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote), &ok);
-  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
-  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
-  if (!ok) return Fail("no row %d", row);
+  if (!SendWithRemoteRect(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), r)) return Fail("no row %d", row);
   MapWindowPoints(list, top, reinterpret_cast<POINT*>(&r), 2);
   Line("item-rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
   return kOk;
@@ -713,18 +720,9 @@ int CmdListColumnRect(const Args& a) {
   HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
   if (!header) return Fail("no header");
   const int column = _wtoi(a[2].c_str());
-  Handle process(
-      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, WindowPid(list)));
-  if (!process) return Fail("cannot open the list's process");
-  void* remote = VirtualAllocEx(process.h, nullptr, sizeof(RECT), MEM_COMMIT, PAGE_READWRITE);
-  if (!remote) return Fail("cannot allocate in the list's process");
   RECT r = {};
-  SIZE_T done = 0;
-  DWORD_PTR ok = 0;
-  SendWait(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(remote), &ok);
-  ReadProcessMemory(process.h, remote, &r, sizeof r, &done);
-  VirtualFreeEx(process.h, remote, 0, MEM_RELEASE);
-  if (!ok) return Fail("no column %d", column);
+  if (!SendWithRemoteRect(header, HDM_GETITEMRECT, static_cast<WPARAM>(column), r))
+    return Fail("no column %d", column);
   MapWindowPoints(header, top, reinterpret_cast<POINT*>(&r), 2);
   Line("column-rect\t%ld\t%ld\t%ld\t%ld", r.left, r.top, r.right, r.bottom);
   return kOk;
