@@ -51,7 +51,8 @@ bool QueryData(RegKey key, const std::wstring& name, DWORD& type, std::vector<BY
   return false;
 }
 
-bool Opened(LONG rc, HKEY h, RegKey& key) {
+// `h` by reference: the call that fills it is evaluated with the same argument list.
+bool Opened(LONG rc, const HKEY& h, RegKey& key) {
   if (rc != ERROR_SUCCESS) return false;
   key = reinterpret_cast<RegKey>(h);
   return true;

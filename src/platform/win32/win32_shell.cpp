@@ -70,6 +70,16 @@ bool Win32Shell::ResolveShortcut(const std::string& link, std::string& target, s
   if (FAILED(shell_link->GetPath(path.data(), kRoom, nullptr, SLGP_UNCPRIORITY))) return false;
   if (FAILED(shell_link->GetArguments(arguments.data(), kRoom))) arguments[0] = L'\0';
   target = NarrowField(path.data(), path.size());
+  // '?' is in no file name: the link's path came through an ANSI copy (Wine keeps one), and
+  // the item list, which keeps each name in full, says it right.
+  if (target.find('?') != std::string::npos) {
+    LPITEMIDLIST items = nullptr;
+    if (SUCCEEDED(shell_link->GetIDList(&items)) && items != nullptr) {
+      std::wstring full(kRoom, L'\0');
+      if (::SHGetPathFromIDListW(items, full.data())) target = NarrowField(full.data(), full.size());
+      ::CoTaskMemFree(items);
+    }
+  }
   args = NarrowField(arguments.data(), arguments.size());
   return true;
 }
