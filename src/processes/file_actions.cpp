@@ -32,11 +32,10 @@ std::string FolderPart(std::string_view path) {
 std::string FileNamePart(std::string_view path) { return std::string(path.substr(AfterLastSeparator(path))); }
 
 std::string SearchAddress(std::string_view file_name) {
-  const std::string utf8 = platform::Current().locale.SystemTextToUtf8(std::string(file_name));
-  if (utf8.empty() && !file_name.empty()) return {};
+  // The name is the program's text, UTF-8 already: its bytes are what the address carries.
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string address(kSearchPrefix);
-  for (const char ch : utf8) {
+  for (const char ch : file_name) {
     const auto c = static_cast<unsigned char>(ch);
     if (Unreserved(c)) {
       address += ch;

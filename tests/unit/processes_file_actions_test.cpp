@@ -48,13 +48,12 @@ TEST_F(FileActionsTest, SearchAddressKeepsOnlyUnreservedCharacters) {
       {"my program.exe", "my%20program.exe"},  // a blank cannot end the address early
       {"a&b=c#d?e/f+g%.exe", "a%26b%3Dc%23d%3Fe%2Ff%2Bg%25.exe"},
       {"\"x\" y.exe", "%22x%22%20y.exe"},
-      {"caf\xE9.exe", "caf%C3%A9.exe"},  // code-page text goes out as UTF-8
-      {"\x80.exe", "%E2%82%AC.exe"},
+      {"caf\xC3\xA9.exe", "caf%C3%A9.exe"},  // the program's text is UTF-8, and so is the address
+      {"\xE2\x82\xAC.exe", "%E2%82%AC.exe"},
+      {"\xD0\x91.exe", "%D0%91.exe"},  // a name no ANSI code page of the user's need hold
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SearchAddress(c.name), kPrefix + c.query) << c.name;
-  // A byte the code page leaves unassigned cannot be encoded: no address at all.
-  EXPECT_EQ(SearchAddress("a\x81.exe"), "");
 }
 
 TEST_F(FileActionsTest, OpenFileLocationOpensTheFolderPart) {
