@@ -192,7 +192,6 @@ def test_the_backup_of_a_cyrillic_run_value_goes_back_exactly_with_regedit(progr
         assert any(r["name"] == value for r in rows), rows
     finally:
         driver.call("reg-delete", "HKCU", RUN, value, check=False)
-        driver.call("--pid", "0", "kill", "Блокнот.exe", check=False)
         driver.call("post-close", MANAGER, check=False)
         if os.path.exists(wine.unix_path(link_windows)):
             os.remove(wine.unix_path(link_windows))
@@ -245,3 +244,20 @@ def test_the_optimize_line_redirected_to_a_file_is_in_the_consoles_code_page(pro
     pattern = re.escape(RESULT).replace("%1", ".+").replace("%2", r"[\d.]+").replace("%3", ".+").replace(
         "%4", ".+")
     assert re.fullmatch(pattern + r"\r\n", text), (page, data)
+
+
+# The "A" functions the C and C++ runtimes of mingw-w64 import themselves (start-up, threads,
+# error texts); none takes a text of the program's.
+RUNTIME_ANSI_IMPORTS = {"CreateEventA", "CreateSemaphoreA", "FormatMessageA", "GetModuleHandleA",
+                        "GetStartupInfoA", "LoadLibraryA", "OutputDebugStringA"}
+
+
+def test_the_program_imports_no_ansi_function_of_its_own(nimbrel):
+    objdump = shutil.which("i686-w64-mingw32-objdump")
+    if objdump is None:
+        pytest.skip("no i686-w64-mingw32-objdump")
+    table = subprocess.run([objdump, "-p", str(nimbrel)], stdout=subprocess.PIPE, text=True, check=True).stdout
+    names = set(re.findall(r"^\s+[0-9a-f]+\s+\d+\s+(\w+)$", table, re.MULTILINE))
+    assert "CreateWindowExW" in names and "RegQueryValueExW" in names, "the table was read"
+    ansi = {n for n in names if n.endswith("A")} - RUNTIME_ANSI_IMPORTS
+    assert not ansi, sorted(ansi)

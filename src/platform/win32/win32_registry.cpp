@@ -51,7 +51,8 @@ bool QueryData(RegKey key, const std::wstring& name, DWORD& type, std::vector<BY
   return false;
 }
 
-// `h` by reference: the call that fills it is evaluated with the same argument list.
+// `h` by reference: it is read here, after the call in the same argument list has filled it
+// (a copy could be taken before that call runs).
 bool Opened(LONG rc, const HKEY& h, RegKey& key) {
   if (rc != ERROR_SUCCESS) return false;
   key = reinterpret_cast<RegKey>(h);
