@@ -24,7 +24,7 @@ namespace {
 using win32::Narrow;
 using win32::Widen;
 
-constexpr char kName[] = "Дмитрий";        // not one letter of it in code page 1252
+constexpr char kName[] = "Дмитрий";  // not one letter of it in code page 1252
 constexpr char kUpper[] = "ДМИТРИЙ";
 constexpr char kMixed[] = "Привет, мир — ½";  // Cyrillic, a dash and a 1252 letter
 
@@ -80,8 +80,9 @@ TEST_F(Win32UnicodeRegistry, NamesAndTextsGoInAndComeBackAsTheyWere) {
   ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, Widen(kKey).c_str(), 0, KEY_READ, &raw), ERROR_SUCCESS);
   wchar_t data[512] = {};
   DWORD size = sizeof data, type = 0;
-  EXPECT_EQ(::RegQueryValueExW(raw, Widen(kName).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
-            ERROR_SUCCESS);
+  EXPECT_EQ(
+      ::RegQueryValueExW(raw, Widen(kName).c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data), &size),
+      ERROR_SUCCESS);
   EXPECT_EQ(std::wstring(data), Widen(path));
   ::RegCloseKey(raw);
 
@@ -118,7 +119,8 @@ TEST_F(Win32UnicodeRegistry, TextDataIsUtf8WithItsTerminatorsAndOtherDataItsByte
 
   std::vector<RegValue> values;
   ASSERT_TRUE(p.registry.EnumValues(key_, values));
-  auto found = std::find_if(values.begin(), values.end(), [](const RegValue& v) { return v.name == "Двоичное"; });
+  auto found =
+      std::find_if(values.begin(), values.end(), [](const RegValue& v) { return v.name == "Двоичное"; });
   ASSERT_NE(found, values.end());
   EXPECT_EQ(found->type, kRegBinary);
   EXPECT_EQ(found->data, std::string(reinterpret_cast<const char*>(binary), sizeof binary));
@@ -195,8 +197,9 @@ TEST(Win32UnicodeLocale, CaseAndOrderBeyondAscii) {
 
 // Run in a copy of this program (below): reports its own path and waits to be ended.
 TEST(Win32UnicodeProcesses, DISABLED_ChildReportsItsPath) {
-  const std::wstring report = win32::GrowingText(
-      [](wchar_t* buf, DWORD size) { return ::GetEnvironmentVariableW(L"NIMBREL_UNICODE_REPORT", buf, size); });
+  const std::wstring report = win32::GrowingText([](wchar_t* buf, DWORD size) {
+    return ::GetEnvironmentVariableW(L"NIMBREL_UNICODE_REPORT", buf, size);
+  });
   ASSERT_FALSE(report.empty());
   Platform& p = InstallSystemPlatform();
   ASSERT_TRUE(p.files.WriteFile(Narrow(report), p.files.ExecutablePath()));
@@ -211,8 +214,8 @@ TEST(Win32UnicodeProcesses, ListedByTheirNameAndPath) {
   ASSERT_TRUE(::CopyFileW(Widen(p.files.ExecutablePath()).c_str(), Widen(exe).c_str(), FALSE));
   const std::string report = folder + "\\отчёт.txt";
   ASSERT_TRUE(::SetEnvironmentVariableW(L"NIMBREL_UNICODE_REPORT", Widen(report).c_str()));
-  std::wstring command = L"\"" + Widen(exe) +
-                         L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ChildReportsItsPath";
+  std::wstring command =
+      L"\"" + Widen(exe) + L"\" --gtest_also_run_disabled_tests --gtest_filter=*DISABLED_ChildReportsItsPath";
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};

@@ -373,7 +373,8 @@ class EditPeer final : public ChildPeer {
     DWORD start = 0, end = 0;
     ::SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
     std::wstring text(static_cast<size_t>(std::max(::GetWindowTextLengthW(hwnd_), 0)) + 1, L'\0');
-    text.resize(static_cast<size_t>(std::max(::GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size())), 0)));
+    text.resize(static_cast<size_t>(
+        std::max(::GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size())), 0)));
     const int from = ByteIndex(text, static_cast<int>(start)), to = ByteIndex(text, static_cast<int>(end));
     if (from != edit_.SelStart() || to - from != edit_.SelLength()) edit_.SetSelection(from, to - from);
   }

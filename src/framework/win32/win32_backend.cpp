@@ -383,10 +383,10 @@ HFONT FontFor(const Font& font) {
   auto it = cache.find(key);
   if (it != cache.end()) return static_cast<HFONT>(it->second.Get());
   // Points at the same DPI the layout is scaled by, so texts grow with their controls.
-  HFONT created =
-      ::CreateFontW(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                    font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
+  HFONT created = ::CreateFontW(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0,
+                                font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
   if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   cache.emplace(std::move(key), GdiObject(created));
   return created;

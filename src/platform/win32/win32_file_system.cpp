@@ -78,7 +78,9 @@ std::vector<FindData> Win32FileSystem::FindFiles(const std::string& pattern) {
   return found;
 }
 
-bool Win32FileSystem::RemoveFile(const std::string& path) { return ::DeleteFileW(FilePath(path).c_str()) != FALSE; }
+bool Win32FileSystem::RemoveFile(const std::string& path) {
+  return ::DeleteFileW(FilePath(path).c_str()) != FALSE;
+}
 
 bool Win32FileSystem::ReadFile(const std::string& path, std::string& contents) {
   // Shared as the system's own profile reader shares: an editor may hold the file open.
@@ -139,7 +141,8 @@ bool Win32FileSystem::FolderWritable(const std::string& folder) {
 
 std::string Win32FileSystem::ExecutablePath() {
   // Cut short, the call answers the buffer's size: GrowingText tries a larger one.
-  return Narrow(GrowingText([](wchar_t* buf, DWORD size) { return ::GetModuleFileNameW(nullptr, buf, size); }));
+  return Narrow(
+      GrowingText([](wchar_t* buf, DWORD size) { return ::GetModuleFileNameW(nullptr, buf, size); }));
 }
 
 }  // namespace nimbrel::platform::win32

@@ -52,8 +52,8 @@ std::string InCodePage(const std::string& text, UINT page) {
   if (page == CP_UTF8) return text;
   const std::wstring wide = Widen(text);
   if (wide.empty()) return {};
-  const int n =
-      ::WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+  const int n = ::WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
   if (n <= 0) return {};
   std::string out(static_cast<size_t>(n), '\0');
   ::WideCharToMultiByte(page, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);

@@ -157,7 +157,8 @@ bool Win32Processes::VersionStrings(const std::string& file, const std::vector<s
     const std::wstring query = Widen(std::string("StringFileInfo\\") + block + "\\" + keys[i]);
     wchar_t* text = nullptr;
     // The length is in characters, the terminator included or not.
-    if (::VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) && text != nullptr)
+    if (::VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) &&
+        text != nullptr)
       values[i] = NarrowField(text, len);
   }
   return true;

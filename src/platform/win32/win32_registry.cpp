@@ -128,9 +128,10 @@ bool Win32Registry::WriteDword(RegKey key, const std::string& name, uint32_t val
 
 bool Win32Registry::WriteString(RegKey key, const std::string& name, const std::string& value) {
   const std::wstring text = Widen(value);
-  return key != 0 && ::RegSetValueExW(Key(key), Widen(name).c_str(), 0, REG_SZ,
-                                      reinterpret_cast<const BYTE*>(text.c_str()),
-                                      static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+  return key != 0 &&
+         ::RegSetValueExW(Key(key), Widen(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()),
+                          static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool Win32Registry::DeleteValue(RegKey key, const std::string& name) {
@@ -163,8 +164,8 @@ bool Win32Registry::EnumValueNames(RegKey key, std::vector<std::string>& names) 
 bool Win32Registry::OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) {
   key = 0;
   HKEY h = nullptr;
-  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &h), h,
-                key);
+  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &h),
+                h, key);
 }
 
 bool Win32Registry::EnumValues(RegKey key, std::vector<RegValue>& values) {
@@ -187,8 +188,8 @@ bool Win32Registry::EnumValues(RegKey key, std::vector<RegValue>& values) {
       continue;
     }
     if (rc != ERROR_SUCCESS) return false;
-    values.push_back({Narrow(std::wstring_view(name.data(), name_len)), type,
-                      ProgramData(type, data.data(), data_len)});
+    values.push_back(
+        {Narrow(std::wstring_view(name.data(), name_len)), type, ProgramData(type, data.data(), data_len)});
   }
 }
 

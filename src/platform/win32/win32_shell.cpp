@@ -234,7 +234,8 @@ bool Win32Shell::CreateShortcut(const std::string& link, const std::string& targ
   if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 shell_link.out())))
     return false;
-  if (FAILED(shell_link->SetPath(Widen(target).c_str())) || FAILED(shell_link->SetArguments(Widen(args).c_str())))
+  if (FAILED(shell_link->SetPath(Widen(target).c_str())) ||
+      FAILED(shell_link->SetArguments(Widen(args).c_str())))
     return false;
   ComPtr<IPersistFile> persist;
   if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
@@ -243,7 +244,9 @@ bool Win32Shell::CreateShortcut(const std::string& link, const std::string& targ
 
 // ---- atoms and hotkeys ----
 
-uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) { return ::GlobalAddAtomW(Widen(name).c_str()); }
+uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) {
+  return ::GlobalAddAtomW(Widen(name).c_str());
+}
 void Win32HotKeys::DeleteGlobalAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
 uint16_t Win32HotKeys::FindGlobalAtom(const std::string& name) {
   return ::GlobalFindAtomW(Widen(name).c_str());

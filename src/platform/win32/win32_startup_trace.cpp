@@ -1,8 +1,7 @@
 #include <cstdio>
-
-#include "platform/startup_trace.h"
 #include <string>
 
+#include "platform/startup_trace.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
@@ -44,8 +43,9 @@ double MsSinceProcessCreation() {
 
 bool Enabled() {
   if (g_state == State::Unknown) {
-    LogFile() = win32::GrowingText(
-        [](wchar_t* buf, DWORD size) { return ::GetEnvironmentVariableW(L"NIMBREL_STARTUP_LOG", buf, size); });
+    LogFile() = win32::GrowingText([](wchar_t* buf, DWORD size) {
+      return ::GetEnvironmentVariableW(L"NIMBREL_STARTUP_LOG", buf, size);
+    });
     g_state = LogFile().empty() ? State::Off : State::On;
     if (g_state == State::On) g_before_first_ms = MsSinceProcessCreation();
   }

@@ -92,7 +92,8 @@ std::string Win32Locale::FormatTime(const LocalTime& t, const std::string& pictu
   st.wMilliseconds = static_cast<WORD>(t.millisecond);
   const std::wstring format = Widen(picture);
   wchar_t buf[100] = {};
-  const int n = ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : format.c_str(), buf, 100);
+  const int n =
+      ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : format.c_str(), buf, 100);
   return n > 0 ? NarrowField(buf, 100) : std::string();
 }
 
