@@ -56,9 +56,7 @@ void OpenFileLocation(const fw::Control& owner, const std::string& path) {
 void ShowFileProperties(const std::string& path) { platform::Current().shell.ShowProperties(path); }
 
 void SearchFileOnWeb(const fw::Control& owner, const std::string& path) {
-  const std::string address = SearchAddress(FileNamePart(path));
-  if (address.empty()) return;
-  platform::Current().shell.OpenFor(WindowOf(owner), address);
+  platform::Current().shell.OpenFor(WindowOf(owner), SearchAddress(FileNamePart(path)));
 }
 
 }  // namespace nimbrel::processes

@@ -9,9 +9,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import SETTINGS_KEY, nimbrel_exe
+from conftest import SETTINGS_KEY
 from test_startup_manager import rows_of, to_windows, unescape, user_startup_folder
-from wine_env import ROOT, Launched, build_dir, eventually
+from wine_env import ROOT, Launched, eventually
 
 TITLE = "Nimbrel"
 MANAGER = "Startup manager"
@@ -84,6 +84,8 @@ def program(wine, driver, nimbrel):
         driver.call("--pid", p.app.pid, "post-close", TITLE, check=False)
         p.app.wait(15)
         p.app.stop()
+    # The language chosen here is no other test's.
+    driver.call("reg-delete", "HKCU", SETTINGS_KEY, check=False)
 
 
 def test_runs_from_a_cyrillic_folder_with_its_language_and_help(program, driver, wine):
@@ -171,6 +173,8 @@ def test_cyrillic_run_value_and_shortcut_are_listed_as_they_are_and_deleted_into
     finally:
         driver.call("reg-delete", "HKCU", RUN, value, check=False)
         driver.call("post-close", MANAGER, check=False)
+        if wine.unix_path(link_windows).exists():
+            wine.unix_path(link_windows).unlink()
 
 
 @pytest.mark.skipif(not UTF16_BACKUP, reason="needs the UTF-16 registry backup writer (branch unicode-files); "
@@ -193,8 +197,8 @@ def test_the_backup_of_a_cyrillic_run_value_goes_back_exactly_with_regedit(progr
     finally:
         driver.call("reg-delete", "HKCU", RUN, value, check=False)
         driver.call("post-close", MANAGER, check=False)
-        if os.path.exists(wine.unix_path(link_windows)):
-            os.remove(wine.unix_path(link_windows))
+        if wine.unix_path(link_windows).exists():
+            wine.unix_path(link_windows).unlink()
 
 
 def test_a_process_started_from_a_cyrillic_folder_is_listed_by_its_name_and_file(program, driver, wine):

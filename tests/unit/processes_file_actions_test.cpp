@@ -86,9 +86,11 @@ TEST_F(FileActionsTest, SearchFileOnWebSearchesForTheFileName) {
   EXPECT_EQ(sim.shell.executed()[1].file, std::string(kPrefix) + "notepad.exe");
 }
 
-TEST_F(FileActionsTest, NothingReachesTheShellForANameThatCannotBeEncoded) {
-  SearchFileOnWeb(owner, "C:\\x\\a\x81.exe");
-  EXPECT_TRUE(sim.shell.executed().empty());
+TEST_F(FileActionsTest, ANameBeyondAnyCodePageIsSearchedForAsItIs) {
+  SearchFileOnWeb(owner, "C:\\Программы\\Блокнот.exe");
+  ASSERT_EQ(sim.shell.executed().size(), 1u);
+  EXPECT_EQ(sim.shell.executed()[0].file,
+            std::string(kPrefix) + "%D0%91%D0%BB%D0%BE%D0%BA%D0%BD%D0%BE%D1%82.exe");
 }
 
 TEST_F(FileActionsTest, AShellThatRefusesIsNotAnError) {
