@@ -20,8 +20,9 @@ enum : uint32_t {
   kRegQword = 11,
 };
 
-// One value as stored: its type number and its bytes as the "A" functions give them
-// (texts in the system code page, with whatever terminators they were stored with).
+// One value as stored: its type number and its bytes; the data of a text type (REG_SZ,
+// REG_EXPAND_SZ, REG_MULTI_SZ) in UTF-8 like every text of the program, with whatever
+// terminators it was stored with (each one zero byte).
 struct RegValue {
   std::string name;
   uint32_t type = kRegNone;

@@ -32,11 +32,10 @@ std::string FolderPart(std::string_view path) {
 std::string FileNamePart(std::string_view path) { return std::string(path.substr(AfterLastSeparator(path))); }
 
 std::string SearchAddress(std::string_view file_name) {
-  const std::string utf8 = platform::Current().locale.SystemTextToUtf8(std::string(file_name));
-  if (utf8.empty() && !file_name.empty()) return {};
+  // The name is the program's text, UTF-8 already: its bytes are what the address carries.
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string address(kSearchPrefix);
-  for (const char ch : utf8) {
+  for (const char ch : file_name) {
     const auto c = static_cast<unsigned char>(ch);
     if (Unreserved(c)) {
       address += ch;
@@ -57,9 +56,7 @@ void OpenFileLocation(const fw::Control& owner, const std::string& path) {
 void ShowFileProperties(const std::string& path) { platform::Current().shell.ShowProperties(path); }
 
 void SearchFileOnWeb(const fw::Control& owner, const std::string& path) {
-  const std::string address = SearchAddress(FileNamePart(path));
-  if (address.empty()) return;
-  platform::Current().shell.OpenFor(WindowOf(owner), address);
+  platform::Current().shell.OpenFor(WindowOf(owner), SearchAddress(FileNamePart(path)));
 }
 
 }  // namespace nimbrel::processes

@@ -15,10 +15,9 @@ std::string FolderPart(std::string_view path);
 // Text after the last backslash or colon; the whole text when there is neither.
 std::string FileNamePart(std::string_view path);
 
-// The search engine's query address for a file name (system code page): the name becomes the
-// value of "q", percent-encoded as UTF-8 with the unreserved characters of RFC 3986 kept, so
-// no character of the name can change what the shell opens. Empty when the name cannot be
-// converted.
+// The search engine's query address for a file name (UTF-8, as every text of the program):
+// the name becomes the value of "q", percent-encoded with the unreserved characters of
+// RFC 3986 kept, so no character of the name can change what the shell opens.
 std::string SearchAddress(std::string_view file_name);
 
 // Opens the folder part of `path` in the shell's file browser; `owner`'s window owns it.

@@ -68,8 +68,9 @@ class Wine:
         self.display = display
 
     def run(self, *args, timeout=120, check=True):
+        # The driver answers in UTF-8 whatever the Unix locale.
         return subprocess.run(["wine", *args], env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                              text=True, timeout=timeout, check=check)
+                              encoding="utf-8", errors="replace", timeout=timeout, check=check)
 
     def create(self):
         """As scripts/wine_lib.sh's make_prefix does."""
@@ -154,7 +155,7 @@ class Driver:
     def spawn(self, *args):
         """A driver command that keeps running (launch, watch-window): its stdout as a pipe."""
         return subprocess.Popen(["wine", self.exe, *self._argv(args)], env=self.wine.env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL, text=True)
+                                stderr=subprocess.DEVNULL, encoding="utf-8", errors="replace")
 
     def value(self, *args, **kw):
         """The fields after the key of the first answer line."""

@@ -48,13 +48,12 @@ TEST_F(FileActionsTest, SearchAddressKeepsOnlyUnreservedCharacters) {
       {"my program.exe", "my%20program.exe"},  // a blank cannot end the address early
       {"a&b=c#d?e/f+g%.exe", "a%26b%3Dc%23d%3Fe%2Ff%2Bg%25.exe"},
       {"\"x\" y.exe", "%22x%22%20y.exe"},
-      {"caf\xE9.exe", "caf%C3%A9.exe"},  // code-page text goes out as UTF-8
-      {"\x80.exe", "%E2%82%AC.exe"},
+      {"caf\xC3\xA9.exe", "caf%C3%A9.exe"},  // the program's text is UTF-8, and so is the address
+      {"\xE2\x82\xAC.exe", "%E2%82%AC.exe"},
+      {"\xD0\x91.exe", "%D0%91.exe"},  // a name no ANSI code page of the user's need hold
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(SearchAddress(c.name), kPrefix + c.query) << c.name;
-  // A byte the code page leaves unassigned cannot be encoded: no address at all.
-  EXPECT_EQ(SearchAddress("a\x81.exe"), "");
 }
 
 TEST_F(FileActionsTest, OpenFileLocationOpensTheFolderPart) {
@@ -87,9 +86,11 @@ TEST_F(FileActionsTest, SearchFileOnWebSearchesForTheFileName) {
   EXPECT_EQ(sim.shell.executed()[1].file, std::string(kPrefix) + "notepad.exe");
 }
 
-TEST_F(FileActionsTest, NothingReachesTheShellForANameThatCannotBeEncoded) {
-  SearchFileOnWeb(owner, "C:\\x\\a\x81.exe");
-  EXPECT_TRUE(sim.shell.executed().empty());
+TEST_F(FileActionsTest, ANameBeyondAnyCodePageIsSearchedForAsItIs) {
+  SearchFileOnWeb(owner, "C:\\Программы\\Блокнот.exe");
+  ASSERT_EQ(sim.shell.executed().size(), 1u);
+  EXPECT_EQ(sim.shell.executed()[0].file,
+            std::string(kPrefix) + "%D0%91%D0%BB%D0%BE%D0%BA%D0%BD%D0%BE%D1%82.exe");
 }
 
 TEST_F(FileActionsTest, AShellThatRefusesIsNotAnError) {

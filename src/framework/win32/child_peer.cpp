@@ -7,7 +7,7 @@
 namespace nimbrel::fw::win32 {
 namespace {
 
-constexpr char kPeerProperty[] = "NimbrelPeer";
+constexpr wchar_t kPeerProperty[] = L"NimbrelPeer";
 // Control ids start above IDOK/IDCANCEL, which the dialog manager sends on Enter/Escape.
 int g_next_id = 100;
 
@@ -19,9 +19,9 @@ ChildPeer::~ChildPeer() {
   if (form_ != nullptr) form_->Unregister(*this);
   if (name_atom_ != 0) ::GlobalDeleteAtom(name_atom_);
   if (hwnd_ == nullptr) return;
-  ::RemovePropA(hwnd_, kPeerProperty);
-  ::RemovePropA(hwnd_, kNameProperty);
-  ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(default_proc_));
+  ::RemovePropW(hwnd_, kPeerProperty);
+  ::RemovePropW(hwnd_, kNameProperty);
+  ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(default_proc_));
   ::DestroyWindow(hwnd_);
 }
 
@@ -30,28 +30,28 @@ void ChildPeer::FormGone() {
   form_ = nullptr;
 }
 
-bool ChildPeer::Create(const char* window_class, DWORD style, DWORD ex_style) {
+bool ChildPeer::Create(const wchar_t* window_class, DWORD style, DWORD ex_style) {
   const RECT r = WindowRect();
   style |= WS_CHILD;
   if (ShownInForm(control_)) style |= WS_VISIBLE;
   if (!control_.EffectivelyEnabled()) style |= WS_DISABLED;
-  const std::string text = control_.HasCaption() ? control_.Caption() : std::string();
-  hwnd_ = ::CreateWindowExA(ex_style, window_class, text.c_str(), style, r.left, r.top, r.right - r.left,
+  const std::wstring text = control_.HasCaption() ? Widen(control_.Caption()) : std::wstring();
+  hwnd_ = ::CreateWindowExW(ex_style, window_class, text.c_str(), style, r.left, r.top, r.right - r.left,
                             r.bottom - r.top, form_->Window(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(g_next_id++)), Instance(), nullptr);
   if (hwnd_ == nullptr) return false;
-  ::SetPropA(hwnd_, kPeerProperty, this);
+  ::SetPropW(hwnd_, kPeerProperty, this);
   default_proc_ = reinterpret_cast<WNDPROC>(
-      ::SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildPeer::SubclassProc)));
+      ::SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ChildPeer::SubclassProc)));
   // Later controls lie above earlier ones, as the framework's creation order says.
   ::SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), FALSE);
+  ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), FALSE);
   if (!control_.Name().empty()) {
     const Form* form = control_.ParentForm();
     const std::string name = (form != nullptr ? form->Name() + "." : std::string()) + control_.Name();
-    name_atom_ = ::GlobalAddAtomA(name.c_str());
+    name_atom_ = ::GlobalAddAtomW(Widen(name).c_str());
     if (name_atom_ != 0)
-      ::SetPropA(hwnd_, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name_atom_)));
+      ::SetPropW(hwnd_, kNameProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(name_atom_)));
   }
   form_->Register(*this);
   if (!control_.Hint().empty()) form_->SetHint(hwnd_, control_.Hint());
@@ -63,16 +63,13 @@ void ChildPeer::SyncAll() {}
 
 std::optional<std::string> ChildPeer::PartText(int part) const {
   if (part != 0) return std::nullopt;
-  const int length = ::GetWindowTextLengthA(hwnd_);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  text.resize(static_cast<size_t>(std::max(::GetWindowTextA(hwnd_, text.data(), length + 1), 0)));
-  return text;
+  return WindowText(hwnd_);
 }
 
 RECT ChildPeer::WindowRect() const { return FormRect(control_); }
 
 void ChildPeer::SetText(const std::string& text) {
-  Quietly([&] { ::SetWindowTextA(hwnd_, text.c_str()); });
+  Quietly([&] { ::SetWindowTextW(hwnd_, Widen(text).c_str()); });
 }
 
 void ChildPeer::Sync(Aspect aspect) {
@@ -100,7 +97,7 @@ void ChildPeer::Sync(Aspect aspect) {
       if (control_.HasCaption()) SetText(control_.Caption());
       break;
     case Aspect::Font:
-      ::SendMessageA(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE);
+      ::SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control_.GetFont())), TRUE);
       ::InvalidateRect(hwnd_, nullptr, FALSE);
       break;
     case Aspect::Look:
@@ -115,12 +112,12 @@ void ChildPeer::Sync(Aspect aspect) {
 }
 
 LRESULT ChildPeer::CallDefault(UINT msg, WPARAM wparam, LPARAM lparam) {
-  return ::CallWindowProcA(default_proc_, hwnd_, msg, wparam, lparam);
+  return ::CallWindowProcW(default_proc_, hwnd_, msg, wparam, lparam);
 }
 
 LRESULT CALLBACK ChildPeer::SubclassProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
-  auto* self = static_cast<ChildPeer*>(::GetPropA(hwnd, kPeerProperty));
-  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  auto* self = static_cast<ChildPeer*>(::GetPropW(hwnd, kPeerProperty));
+  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
   return self->WindowProc(msg, wparam, lparam);
 }
 
@@ -134,9 +131,10 @@ LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
     // As the window draws it: one line, '&' marking the next letter.
     HDC dc = ::GetDC(hwnd_);
     if (dc == nullptr) return -1;
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageA(hwnd_, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(hwnd_, WM_GETFONT, 0, 0)));
     RECT r{0, 0, 0, 0};
-    ::DrawTextA(dc, text->c_str(), -1, &r, DT_CALCRECT | DT_SINGLELINE);
+    const std::wstring wide = Widen(*text);
+    ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, DT_CALCRECT | DT_SINGLELINE);
     ::SelectObject(dc, old);
     ::ReleaseDC(hwnd_, dc);
     return MAKELRESULT(r.right - r.left, r.bottom - r.top);
@@ -156,7 +154,7 @@ LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
     case WM_SETCURSOR:
       if (control_.GetCursor() == Cursor::HandPoint && LOWORD(lparam) == HTCLIENT) {
-        ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+        ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
         return TRUE;
       }
       break;
@@ -164,12 +162,12 @@ LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       // Destroyed from outside (its form went first): forget the window.
       const WNDPROC proc = default_proc_;
       HWND hwnd = hwnd_;
-      ::RemovePropA(hwnd, kPeerProperty);
-      ::RemovePropA(hwnd, kNameProperty);
+      ::RemovePropW(hwnd, kPeerProperty);
+      ::RemovePropW(hwnd, kNameProperty);
       if (form_ != nullptr) form_->Unregister(*this);
       form_ = nullptr;
       hwnd_ = nullptr;
-      return ::CallWindowProcA(proc, hwnd, msg, wparam, lparam);
+      return ::CallWindowProcW(proc, hwnd, msg, wparam, lparam);
     }
     default:
       break;

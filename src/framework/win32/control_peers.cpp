@@ -1,5 +1,6 @@
 // One peer per control kind, each over its standard window class.
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "framework/buttons.h"
@@ -17,19 +18,27 @@ namespace {
 
 constexpr Color kDefaultColor = Rgb(240, 240, 240);
 
-std::string WindowText(HWND hwnd) {
-  const int length = ::GetWindowTextLengthA(hwnd);
-  std::string text(static_cast<size_t>(length) + 1, '\0');
-  const int copied = ::GetWindowTextA(hwnd, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(copied, 0)));
-  return text;
+// Where the program counts a text's bytes (UTF-8) the window counts UTF-16 units.
+int WideIndex(const std::string& text, int byte) {
+  const size_t n = std::min(static_cast<size_t>(std::max(byte, 0)), text.size());
+  return static_cast<int>(Widen(std::string_view(text).substr(0, n)).size());
+}
+int ByteIndex(const std::wstring& text, int unit) {
+  const size_t n = std::min(static_cast<size_t>(std::max(unit, 0)), text.size());
+  return static_cast<int>(Narrow(std::wstring_view(text).substr(0, n)).size());
+}
+
+// Draws one line of `text` (or measures it, with DT_CALCRECT).
+void DrawLine(HDC dc, const std::string& text, RECT& r, UINT format) {
+  const std::wstring wide = Widen(text);
+  ::DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &r, format);
 }
 
 // ---- Label: a STATIC that reports clicks; its background is what the form paints.
 class LabelPeer final : public ChildPeer {
  public:
   LabelPeer(Label& label, FormPeer& form) : ChildPeer(label, form), label_(label) {
-    Create("STATIC", SS_NOTIFY | AlignStyle());
+    Create(L"STATIC", SS_NOTIFY | AlignStyle());
   }
   bool SeeThrough() const override { return true; }
   bool Invisible() const override { return label_.Transparent() && label_.Caption().empty(); }
@@ -39,8 +48,8 @@ class LabelPeer final : public ChildPeer {
   }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Look) {
-      LONG_PTR style = ::GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
-      ::SetWindowLongPtrA(hwnd_, GWL_STYLE, style | AlignStyle());
+      LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_TYPEMASK);
+      ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | AlignStyle());
     }
     ChildPeer::Sync(aspect);
     // Text and font change the size of a label sized by its text, and whether it hides
@@ -72,7 +81,7 @@ class LabelPeer final : public ChildPeer {
     HGDIOBJ old = ::SelectObject(dc, FontFor(label_.GetFont()));
     RECT text{0, 0, 0, 0};
     const std::string caption = label_.Caption().empty() ? std::string(" ") : label_.Caption();
-    ::DrawTextA(dc, caption.c_str(), -1, &text, DT_CALCRECT | DT_SINGLELINE);
+    DrawLine(dc, caption, text, DT_CALCRECT | DT_SINGLELINE);
     ::SelectObject(dc, old);
     ::ReleaseDC(nullptr, dc);
     if (label_.Width() <= 0) r.right = r.left + text.right;
@@ -86,15 +95,15 @@ class LabelPeer final : public ChildPeer {
 class ButtonPeer final : public ChildPeer {
  public:
   ButtonPeer(Button& button, FormPeer& form) : ChildPeer(button, form), button_(button) {
-    Create("BUTTON", WS_TABSTOP | TypeStyle());
+    Create(L"BUTTON", WS_TABSTOP | TypeStyle());
   }
   void OnCommand(WORD code) override {
     if (code == BN_CLICKED) button_.UserClick();
   }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Picture || aspect == Aspect::Look) {
-      LONG_PTR style = ::GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
-      ::SetWindowLongPtrA(hwnd_, GWL_STYLE, style | TypeStyle());
+      LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(BS_TYPEMASK);
+      ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | TypeStyle());
       ::InvalidateRect(hwnd_, nullptr, TRUE);
     }
     ChildPeer::Sync(aspect);
@@ -124,8 +133,9 @@ bool ButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
   const Bitmap& glyph = button_.Glyph();
   const std::string& caption = button_.Caption();
   HGDIOBJ old_font = ::SelectObject(dc, FontFor(button_.GetFont()));
+  const std::wstring wide = Widen(caption);
   SIZE text{0, 0};
-  if (!caption.empty()) ::GetTextExtentPoint32A(dc, caption.c_str(), static_cast<int>(caption.size()), &text);
+  if (!wide.empty()) ::GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &text);
   const int gap = caption.empty() ? 0 : DeviceSize(4);
   const int total = glyph.Width() + gap + text.cx;
   const int shift = pressed ? 1 : 0;
@@ -149,7 +159,7 @@ bool ButtonPeer::OnDrawItem(const DRAWITEMSTRUCT& item) {
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     RECT tr{x, r.top + shift, r.right, r.bottom + shift};
-    ::DrawTextA(dc, caption.c_str(), -1, &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+    DrawLine(dc, caption, tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
   }
   ::SelectObject(dc, old_font);
   if ((item.itemState & ODS_FOCUS) != 0 && !Flat()) {
@@ -165,7 +175,7 @@ template <class T>
 class CheckPeer final : public ChildPeer {
  public:
   CheckPeer(T& box, FormPeer& form, DWORD type) : ChildPeer(box, form), box_(box) {
-    Create("BUTTON", WS_TABSTOP | type);
+    Create(L"BUTTON", WS_TABSTOP | type);
   }
   bool SeeThrough() const override { return true; }
   void OnCommand(WORD code) override {
@@ -180,7 +190,7 @@ class CheckPeer final : public ChildPeer {
 
  protected:
   void SyncAll() override {
-    Quietly([&] { ::SendMessageA(hwnd_, BM_SETCHECK, box_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0); });
+    Quietly([&] { ::SendMessageW(hwnd_, BM_SETCHECK, box_.Checked() ? BST_CHECKED : BST_UNCHECKED, 0); });
   }
 
  private:
@@ -191,7 +201,7 @@ class GroupBoxPeer final : public ChildPeer {
  public:
   GroupBoxPeer(GroupBox& box, FormPeer& form) : ChildPeer(box, form) {
     // Clipped by the controls inside it, so it never paints over them.
-    Create("BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS);
+    Create(L"BUTTON", BS_GROUPBOX | WS_CLIPSIBLINGS);
   }
   bool SeeThrough() const override { return true; }
   bool CoversForm() const override { return false; }
@@ -202,12 +212,12 @@ class TrackBarPeer final : public ChildPeer {
  public:
   TrackBarPeer(TrackBar& bar, FormPeer& form) : ChildPeer(bar, form), bar_(bar) {
     // No automatic ticks: with a range of millions they would be millions of ticks.
-    Create(TRACKBAR_CLASSA, WS_TABSTOP | OrientationStyle());
+    Create(TRACKBAR_CLASSW, WS_TABSTOP | OrientationStyle());
   }
   bool SeeThrough() const override { return true; }
   void OnScroll() override {
     if (Syncing()) return;
-    const int position = static_cast<int>(::SendMessageA(hwnd_, TBM_GETPOS, 0, 0));
+    const int position = static_cast<int>(::SendMessageW(hwnd_, TBM_GETPOS, 0, 0));
     if (position != bar_.Position()) bar_.UserSetPosition(position);
     if (position != bar_.Position()) SyncValue();
   }
@@ -220,8 +230,8 @@ class TrackBarPeer final : public ChildPeer {
         SyncValue();
         break;
       case Aspect::Look: {
-        LONG_PTR style = ::GetWindowLongPtrA(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(TBS_VERT);
-        ::SetWindowLongPtrA(hwnd_, GWL_STYLE, style | OrientationStyle());
+        LONG_PTR style = ::GetWindowLongPtrW(hwnd_, GWL_STYLE) & ~static_cast<LONG_PTR>(TBS_VERT);
+        ::SetWindowLongPtrW(hwnd_, GWL_STYLE, style | OrientationStyle());
         break;
       }
       default:
@@ -233,10 +243,10 @@ class TrackBarPeer final : public ChildPeer {
  protected:
   void SyncAll() override {
     Quietly([&] {
-      ::SendMessageA(hwnd_, TBM_SETRANGEMIN, FALSE, bar_.Min());
-      ::SendMessageA(hwnd_, TBM_SETRANGEMAX, FALSE, bar_.Max());
+      ::SendMessageW(hwnd_, TBM_SETRANGEMIN, FALSE, bar_.Min());
+      ::SendMessageW(hwnd_, TBM_SETRANGEMAX, FALSE, bar_.Max());
       const int page = std::max(1, static_cast<int>((static_cast<int64_t>(bar_.Max()) - bar_.Min()) / 10));
-      ::SendMessageA(hwnd_, TBM_SETPAGESIZE, 0, page);
+      ::SendMessageW(hwnd_, TBM_SETPAGESIZE, 0, page);
     });
     SyncValue();
   }
@@ -246,7 +256,7 @@ class TrackBarPeer final : public ChildPeer {
     return bar_.GetOrientation() == Orientation::Vertical ? TBS_VERT : TBS_HORZ;
   }
   void SyncValue() {
-    Quietly([&] { ::SendMessageA(hwnd_, TBM_SETPOS, TRUE, bar_.Position()); });
+    Quietly([&] { ::SendMessageW(hwnd_, TBM_SETPOS, TRUE, bar_.Position()); });
   }
   TrackBar& bar_;
 };
@@ -255,11 +265,11 @@ class TrackBarPeer final : public ChildPeer {
 class ComboPeer final : public ChildPeer {
  public:
   ComboPeer(ComboBox& combo, FormPeer& form) : ChildPeer(combo, form), combo_(combo) {
-    Create("COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
+    Create(L"COMBOBOX", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST);
   }
   void OnCommand(WORD code) override {
     if (code != CBN_SELCHANGE || Syncing()) return;
-    const int index = static_cast<int>(::SendMessageA(hwnd_, CB_GETCURSEL, 0, 0));
+    const int index = static_cast<int>(::SendMessageW(hwnd_, CB_GETCURSEL, 0, 0));
     combo_.UserSelect(index);
     if (combo_.ItemIndex() != index) SyncValue();
   }
@@ -278,16 +288,16 @@ class ComboPeer final : public ChildPeer {
   }
   void SyncAll() override {
     Quietly([&] {
-      ::SendMessageA(hwnd_, CB_RESETCONTENT, 0, 0);
+      ::SendMessageW(hwnd_, CB_RESETCONTENT, 0, 0);
       for (const std::string& item : combo_.Items())
-        ::SendMessageA(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+        ::SendMessageW(hwnd_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Widen(item).c_str()));
     });
     SyncValue();
   }
 
  private:
   void SyncValue() {
-    Quietly([&] { ::SendMessageA(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.ItemIndex()), 0); });
+    Quietly([&] { ::SendMessageW(hwnd_, CB_SETCURSEL, static_cast<WPARAM>(combo_.ItemIndex()), 0); });
   }
   ComboBox& combo_;
 };
@@ -296,7 +306,7 @@ class ComboPeer final : public ChildPeer {
 class EditPeer final : public ChildPeer {
  public:
   EditPeer(Edit& edit, FormPeer& form) : ChildPeer(edit, form), edit_(edit) {
-    Create("EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
+    Create(L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE);
   }
   void OnCommand(WORD code) override {
     // Paste, cut, undo: the window changed its text by itself.
@@ -316,9 +326,10 @@ class EditPeer final : public ChildPeer {
  protected:
   void SyncAll() override {
     Quietly([&] {
-      if (WindowText(hwnd_) != edit_.Text()) ::SetWindowTextA(hwnd_, edit_.Text().c_str());
-      ::SendMessageA(hwnd_, EM_SETSEL, static_cast<WPARAM>(edit_.SelStart()),
-                     static_cast<LPARAM>(edit_.SelStart() + edit_.SelLength()));
+      const std::string& text = edit_.Text();
+      if (WindowText(hwnd_) != text) ::SetWindowTextW(hwnd_, Widen(text).c_str());
+      ::SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(WideIndex(text, edit_.SelStart())),
+                     static_cast<LPARAM>(WideIndex(text, edit_.SelStart() + edit_.SelLength())));
     });
     // Up-down arrows read their position from this text.
     if (WinControl* parent = edit_.Parent())
@@ -329,7 +340,9 @@ class EditPeer final : public ChildPeer {
   LRESULT WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) override {
     switch (msg) {
       case WM_CHAR:
-        if (wparam < 256) {
+        // The framework's key filter takes ASCII; any other character the window types
+        // itself and hands over as a change of text, as a paste does.
+        if (wparam < 0x80) {
           AdoptSelection();
           if (edit_.UserKeyPress(static_cast<char>(wparam))) return 0;
         }
@@ -358,9 +371,12 @@ class EditPeer final : public ChildPeer {
   // The user may have moved the caret with the mouse or the arrows.
   void AdoptSelection() {
     DWORD start = 0, end = 0;
-    ::SendMessageA(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-    if (static_cast<int>(start) != edit_.SelStart() || static_cast<int>(end - start) != edit_.SelLength())
-      edit_.SetSelection(static_cast<int>(start), static_cast<int>(end - start));
+    ::SendMessageW(hwnd_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    std::wstring text(static_cast<size_t>(std::max(::GetWindowTextLengthW(hwnd_), 0)) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        std::max(::GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size())), 0)));
+    const int from = ByteIndex(text, static_cast<int>(start)), to = ByteIndex(text, static_cast<int>(end));
+    if (from != edit_.SelStart() || to - from != edit_.SelLength()) edit_.SetSelection(from, to - from);
   }
   Edit& edit_;
 };
@@ -369,7 +385,7 @@ class EditPeer final : public ChildPeer {
 class UpDownPeer final : public ChildPeer {
  public:
   UpDownPeer(UpDown& updown, FormPeer& form) : ChildPeer(updown, form), updown_(updown) {
-    Create(UPDOWN_CLASSA, UDS_NOTHOUSANDS);
+    Create(UPDOWN_CLASSW, UDS_NOTHOUSANDS);
   }
   LRESULT OnNotify(NMHDR& header) override {
     if (header.code != UDN_DELTAPOS) return 0;
@@ -391,13 +407,13 @@ class UpDownPeer final : public ChildPeer {
  protected:
   void SyncAll() override {
     Quietly(
-        [&] { ::SendMessageA(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(updown_.Min()), updown_.Max()); });
+        [&] { ::SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(updown_.Min()), updown_.Max()); });
     SyncValue();
   }
 
  private:
   void SyncValue() {
-    Quietly([&] { ::SendMessageA(hwnd_, UDM_SETPOS32, 0, updown_.Position()); });
+    Quietly([&] { ::SendMessageW(hwnd_, UDM_SETPOS32, 0, updown_.Position()); });
   }
   UpDown& updown_;
 };
@@ -406,11 +422,11 @@ class UpDownPeer final : public ChildPeer {
 class HotKeyPeer final : public ChildPeer {
  public:
   HotKeyPeer(HotKeyEdit& editor, FormPeer& form) : ChildPeer(editor, form), editor_(editor) {
-    Create(HOTKEY_CLASSA, WS_TABSTOP, WS_EX_CLIENTEDGE);
+    Create(HOTKEY_CLASSW, WS_TABSTOP, WS_EX_CLIENTEDGE);
   }
   void OnCommand(WORD code) override {
     if (code != EN_CHANGE || Syncing()) return;
-    const WORD value = LOWORD(::SendMessageA(hwnd_, HKM_GETHOTKEY, 0, 0));
+    const WORD value = LOWORD(::SendMessageW(hwnd_, HKM_GETHOTKEY, 0, 0));
     const BYTE modifiers = HIBYTE(value);
     uint16_t shortcut = LOBYTE(value);
     if (modifiers & HOTKEYF_SHIFT) shortcut |= kScShift;
@@ -430,7 +446,7 @@ class HotKeyPeer final : public ChildPeer {
     if (shortcut & kScShift) modifiers |= HOTKEYF_SHIFT;
     if (shortcut & kScCtrl) modifiers |= HOTKEYF_CONTROL;
     if (shortcut & kScAlt) modifiers |= HOTKEYF_ALT;
-    Quietly([&] { ::SendMessageA(hwnd_, HKM_SETHOTKEY, MAKEWORD(shortcut & 0xFF, modifiers), 0); });
+    Quietly([&] { ::SendMessageW(hwnd_, HKM_SETHOTKEY, MAKEWORD(shortcut & 0xFF, modifiers), 0); });
   }
 
  private:
@@ -478,11 +494,11 @@ void AppendImages(HIMAGELIST target, const ImageList& list, int from) {
 class ListViewPeer final : public ChildPeer {
  public:
   ListViewPeer(ListView& list, FormPeer& form) : ChildPeer(list, form), list_(list) {
-    Create(WC_LISTVIEWA, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
+    Create(WC_LISTVIEWW, WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
            WS_EX_CLIENTEDGE);
   }
   ~ListViewPeer() override {
-    if (hwnd_ != nullptr) ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+    if (hwnd_ != nullptr) ::SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     if (images_ != nullptr) ImageList_Destroy(images_);
   }
   LRESULT OnNotify(NMHDR& header) override {
@@ -493,7 +509,7 @@ class ListViewPeer final : public ChildPeer {
             ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) == 0)
           return 0;
         const int selected =
-            static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+            static_cast<int>(::SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
         if (selected != list_.Selected()) list_.UserSelect(selected);
         return 0;
       }
@@ -528,7 +544,7 @@ class ListViewPeer final : public ChildPeer {
         RECT r{};
         r.left = LVIR_LABEL;
         if (row >= 0 &&
-            ::SendMessageA(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
+            ::SendMessageW(hwnd_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r)))
           pt = {r.left, r.bottom};
         ::ClientToScreen(hwnd_, &pt);
         menu->Popup(pt.x, pt.y);
@@ -543,7 +559,7 @@ class ListViewPeer final : public ChildPeer {
     return columns[static_cast<size_t>(part - 1)].caption;
   }
   void SyncAll() override {
-    ::SendMessageA(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    ::SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     Quietly([&] {
       SyncImages();
       SyncColumns();
@@ -571,7 +587,7 @@ class ListViewPeer final : public ChildPeer {
     }
     source_images_ = list;
     images_version_ = version;
-    ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
+    ::SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     if (images_ != nullptr) ImageList_Destroy(images_);
     images_ = nullptr;
     images_shown_ = 0;
@@ -581,7 +597,7 @@ class ListViewPeer final : public ChildPeer {
                                list->Count(), 4);
     AppendImages(images_, *list, 0);
     images_shown_ = list->Count();
-    ::SendMessageA(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
+    ::SendMessageW(hwnd_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
   }
   void SyncColumns() {
     const auto& columns = list_.Columns();
@@ -595,32 +611,34 @@ class ListViewPeer final : public ChildPeer {
     // Column edges are scaled, so the columns together span what they span in the design.
     int design_left = 0;
     while (shown_columns_ > static_cast<int>(columns.size())) {
-      ::SendMessageA(hwnd_, LVM_DELETECOLUMN, static_cast<WPARAM>(--shown_columns_), 0);
+      ::SendMessageW(hwnd_, LVM_DELETECOLUMN, static_cast<WPARAM>(--shown_columns_), 0);
     }
     for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
       const ListColumn& column = columns[static_cast<size_t>(i)];
-      LVCOLUMNA lvc{};
+      LVCOLUMNW lvc{};
       lvc.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
       lvc.fmt = column.alignment == Alignment::Right    ? LVCFMT_RIGHT
                 : column.alignment == Alignment::Center ? LVCFMT_CENTER
                                                         : LVCFMT_LEFT;
       lvc.cx = DeviceScale().Extent(design_left, column.width);
       design_left += column.width;
-      lvc.pszText = const_cast<char*>(column.caption.c_str());
+      std::wstring caption = Widen(column.caption);
+      lvc.pszText = caption.data();
       lvc.iSubItem = i;
       if (i < shown_columns_) {
-        ::SendMessageA(hwnd_, LVM_SETCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lvc));
+        ::SendMessageW(hwnd_, LVM_SETCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lvc));
       } else {
-        ::SendMessageA(hwnd_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lvc));
+        ::SendMessageW(hwnd_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&lvc));
         ++shown_columns_;
       }
     }
   }
   void SetCell(int row, int column, const std::string& text) {
-    LVITEMA item{};
+    std::wstring wide = Widen(text);
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = const_cast<char*>(text.c_str());
-    ::SendMessageA(hwnd_, LVM_SETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    item.pszText = wide.data();
+    ::SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   }
   bool Shows(const Row& row, const ListItem& item, int columns) const {
     if (row.image != item.image_index || static_cast<int>(row.texts.size()) != columns) return false;
@@ -631,12 +649,13 @@ class ListViewPeer final : public ChildPeer {
   // Inserts row i of the list as row i of the window.
   void InsertRow(int i, int columns) {
     const ListItem& source = list_.Item(i);
-    LVITEMA item{};
+    std::wstring caption = Widen(source.caption);
+    LVITEMW item{};
     item.mask = LVIF_TEXT | LVIF_IMAGE;
     item.iItem = i;
-    item.pszText = const_cast<char*>(source.caption.c_str());
+    item.pszText = caption.data();
     item.iImage = source.image_index;
-    ::SendMessageA(hwnd_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
     Row row{std::vector<std::string>(static_cast<size_t>(columns)), source.image_index};
     row.texts[0] = source.caption;
     for (int c = 1; c < columns; ++c) {
@@ -649,9 +668,9 @@ class ListViewPeer final : public ChildPeer {
     const int count = list_.ItemCount();
     const int columns = std::max(1, static_cast<int>(list_.Columns().size()));
     const bool many = std::abs(count - static_cast<int>(rows_.size())) > 8;
-    if (many) ::SendMessageA(hwnd_, WM_SETREDRAW, FALSE, 0);
+    if (many) ::SendMessageW(hwnd_, WM_SETREDRAW, FALSE, 0);
     while (static_cast<int>(rows_.size()) > count) {
-      ::SendMessageA(hwnd_, LVM_DELETEITEM, rows_.size() - 1, 0);
+      ::SendMessageW(hwnd_, LVM_DELETEITEM, rows_.size() - 1, 0);
       rows_.pop_back();
     }
     // One row added at its sorted place (a list filling row by row): insert just that one
@@ -666,7 +685,7 @@ class ListViewPeer final : public ChildPeer {
         rest_shifted = Shows(rows_[static_cast<size_t>(i)], list_.Item(i + 1), columns);
       if (rest_shifted) {
         InsertRow(at, columns);
-        if (many) ::SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+        if (many) ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
         return;
       }
     }
@@ -685,36 +704,36 @@ class ListViewPeer final : public ChildPeer {
         shown.texts[static_cast<size_t>(c)] = text;
       }
       if (shown.image != source.image_index) {
-        LVITEMA item{};
+        LVITEMW item{};
         item.mask = LVIF_IMAGE;
         item.iItem = i;
         item.iImage = source.image_index;
-        ::SendMessageA(hwnd_, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        ::SendMessageW(hwnd_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         shown.image = source.image_index;
       }
     }
     if (many) {
-      ::SendMessageA(hwnd_, WM_SETREDRAW, TRUE, 0);
+      ::SendMessageW(hwnd_, WM_SETREDRAW, TRUE, 0);
       ::InvalidateRect(hwnd_, nullptr, TRUE);
     }
   }
   void SyncSelection() {
     Quietly([&] {
       const int shown =
-          static_cast<int>(::SendMessageA(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+          static_cast<int>(::SendMessageW(hwnd_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
       const int wanted = list_.Selected();
       if (shown == wanted) return;
-      LVITEMA state{};
+      LVITEMW state{};
       state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
       if (shown >= 0) {
         state.state = 0;
-        ::SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(shown), reinterpret_cast<LPARAM>(&state));
+        ::SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(shown), reinterpret_cast<LPARAM>(&state));
       }
       if (wanted >= 0) {
         state.state = LVIS_SELECTED | LVIS_FOCUSED;
-        ::SendMessageA(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(wanted),
+        ::SendMessageW(hwnd_, LVM_SETITEMSTATE, static_cast<WPARAM>(wanted),
                        reinterpret_cast<LPARAM>(&state));
-        ::SendMessageA(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(wanted), FALSE);
+        ::SendMessageW(hwnd_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(wanted), FALSE);
       }
     });
   }
@@ -733,7 +752,7 @@ class ListViewPeer final : public ChildPeer {
 class StatusBarPeer final : public ChildPeer {
  public:
   StatusBarPeer(StatusBar& bar, FormPeer& form) : ChildPeer(bar, form), bar_(bar) {
-    Create(STATUSCLASSNAMEA, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER);
+    Create(STATUSCLASSNAMEW, CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER);
   }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Items) SyncAll();
@@ -750,9 +769,9 @@ class StatusBarPeer final : public ChildPeer {
       edges.push_back(i + 1 == panels.size() ? -1 : DeviceScale().Edge(right));
     }
     if (edges.empty()) edges.push_back(-1);
-    ::SendMessageA(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+    ::SendMessageW(hwnd_, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
     for (size_t i = 0; i < panels.size(); ++i)
-      ::SendMessageA(hwnd_, SB_SETTEXTA, i, reinterpret_cast<LPARAM>(panels[i].text.c_str()));
+      ::SendMessageW(hwnd_, SB_SETTEXTW, i, reinterpret_cast<LPARAM>(Widen(panels[i].text).c_str()));
   }
 
  private:
@@ -762,7 +781,7 @@ class StatusBarPeer final : public ChildPeer {
 class ProgressPeer final : public ChildPeer {
  public:
   ProgressPeer(ProgressBar& bar, FormPeer& form) : ChildPeer(bar, form), bar_(bar) {
-    Create(PROGRESS_CLASSA, 0);
+    Create(PROGRESS_CLASSW, 0);
   }
   void Sync(Aspect aspect) override {
     if (aspect == Aspect::Range || aspect == Aspect::Value) SyncAll();
@@ -771,8 +790,8 @@ class ProgressPeer final : public ChildPeer {
 
  protected:
   void SyncAll() override {
-    ::SendMessageA(hwnd_, PBM_SETRANGE32, static_cast<WPARAM>(bar_.Min()), bar_.Max());
-    ::SendMessageA(hwnd_, PBM_SETPOS, static_cast<WPARAM>(bar_.Position()), 0);
+    ::SendMessageW(hwnd_, PBM_SETRANGE32, static_cast<WPARAM>(bar_.Min()), bar_.Max());
+    ::SendMessageW(hwnd_, PBM_SETPOS, static_cast<WPARAM>(bar_.Position()), 0);
   }
 
  private:

@@ -104,16 +104,16 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
 
 FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
   static const bool registered = [] {
-    WNDCLASSEXA wc{};
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &FormPeer::WindowProc;
     wc.hInstance = Instance();
-    wc.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    wc.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     wc.hIcon = ProgramIcon(::GetSystemMetrics(SM_CXICON));
     wc.hIconSm = ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
     wc.lpszClassName = kFormClass;
-    return ::RegisterClassExA(&wc) != 0;
+    return ::RegisterClassExW(&wc) != 0;
   }();
   (void)registered;
   RECT r = ClientRect(form);
@@ -129,7 +129,7 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
   }
   // Moves and sizes during creation are not the user's.
   Quietly([&] {
-    ::CreateWindowExA(ExStyle(), kFormClass, form.Caption().c_str(), Style(), form.Left(), form.Top(),
+    ::CreateWindowExW(ExStyle(), kFormClass, Widen(form.Caption()).c_str(), Style(), form.Left(), form.Top(),
                       r.right - r.left, r.bottom - r.top, owner, nullptr, Instance(), this);
   });
 }
@@ -137,7 +137,7 @@ FormPeer::FormPeer(Form& form) : Win32Peer(form), form_(form) {
 FormPeer::~FormPeer() {
   for (auto& [hwnd, child] : children_) child->FormGone();
   if (hwnd_ != nullptr) {
-    ::SetWindowLongPtrA(hwnd_, GWLP_USERDATA, 0);
+    ::SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     ::DestroyWindow(hwnd_);
   }
 }
@@ -191,7 +191,7 @@ void FormPeer::Sync(Aspect aspect) {
       ::EnableWindow(hwnd_, form_.Enabled());
       break;
     case Aspect::Text:
-      ::SetWindowTextA(hwnd_, form_.Caption().c_str());
+      ::SetWindowTextW(hwnd_, Widen(form_.Caption()).c_str());
       break;
     case Aspect::Look: {
       const RECT all = ClientRect(form_);
@@ -269,9 +269,9 @@ void FormPeer::ShowOwnedWindowsAgain() {
   for (HWND window : hidden_owned_) {
     // Only a window of ours that its form still shows (it may have been closed meanwhile).
     if (!::IsWindow(window) ||
-        ::GetWindowLongPtrA(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&FormPeer::WindowProc))
+        ::GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(&FormPeer::WindowProc))
       continue;
-    const auto* peer = reinterpret_cast<const FormPeer*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+    const auto* peer = reinterpret_cast<const FormPeer*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (peer != nullptr && peer->form_.Visible()) ::ShowWindow(window, SW_SHOWNA);
   }
   hidden_owned_.clear();
@@ -378,7 +378,7 @@ bool FormPeer::MoveFocus(bool backwards) {
     Win32Peer* peer = PeerOf(*control);
     HWND hwnd = peer != nullptr ? peer->Window() : nullptr;
     if (hwnd == nullptr || !::IsWindowVisible(hwnd) || !::IsWindowEnabled(hwnd)) continue;
-    if ((::GetWindowLongA(hwnd, GWL_STYLE) & WS_TABSTOP) != 0) order.push_back(hwnd);
+    if ((::GetWindowLongW(hwnd, GWL_STYLE) & WS_TABSTOP) != 0) order.push_back(hwnd);
   }
   if (order.empty()) return false;
   HWND focus = ::GetFocus();
@@ -390,36 +390,37 @@ bool FormPeer::MoveFocus(bool backwards) {
   HWND target = order[static_cast<size_t>(next)];
   ::SetFocus(target);
   // An edit entered by Tab has its text selected, as in dialogs.
-  char cls[16] = {};
-  ::GetClassNameA(target, cls, sizeof(cls));
-  if (lstrcmpiA(cls, "Edit") == 0) ::SendMessageA(target, EM_SETSEL, 0, -1);
+  wchar_t cls[16] = {};
+  ::GetClassNameW(target, cls, 16);
+  if (::lstrcmpiW(cls, L"Edit") == 0) ::SendMessageW(target, EM_SETSEL, 0, -1);
   return true;
 }
 
 void FormPeer::SetHint(HWND child, const std::string& hint) {
   if (tooltip_ == nullptr) {
     if (hint.empty()) return;
-    tooltip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+    tooltip_ = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                  WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
                                  CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, Instance(), nullptr);
     if (tooltip_ == nullptr) return;
   }
-  TOOLINFOA tool{};
+  TOOLINFOW tool{};
   // The first version's size: understood by every common-controls version.
-  tool.cbSize = TTTOOLINFOA_V1_SIZE;
+  tool.cbSize = TTTOOLINFOW_V1_SIZE;
   tool.uFlags = TTF_IDISHWND;
   tool.hwnd = hwnd_;
   tool.uId = reinterpret_cast<UINT_PTR>(child);
-  ::SendMessageA(tooltip_, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  ::SendMessageW(tooltip_, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   if (hint.empty()) return;
-  tool.lpszText = const_cast<char*>(hint.c_str());
-  ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+  std::wstring text = Widen(hint);  // the tooltip keeps its own copy
+  tool.lpszText = text.data();
+  ::SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void FormPeer::RelayMouse(HWND child, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (tooltip_ == nullptr) return;
   MSG relayed{child, msg, wparam, lparam, static_cast<DWORD>(::GetMessageTime()), {}};
-  ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+  ::SendMessageW(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
 
 void FormPeer::OnMoved() {
@@ -432,12 +433,12 @@ void FormPeer::OnMoved() {
 
 LRESULT CALLBACK FormPeer::WindowProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_NCCREATE) {
-    auto* peer = static_cast<FormPeer*>(reinterpret_cast<CREATESTRUCTA*>(lparam)->lpCreateParams);
+    auto* peer = static_cast<FormPeer*>(reinterpret_cast<CREATESTRUCTW*>(lparam)->lpCreateParams);
     peer->hwnd_ = hwnd;
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(peer));
   }
-  auto* self = reinterpret_cast<FormPeer*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  auto* self = reinterpret_cast<FormPeer*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
   return self->HandleMessage(msg, wparam, lparam);
 }
 
@@ -512,7 +513,7 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
         ::ScreenToClient(hwnd_, &pt);
         Control* control = PaintedControlAt(pt.x, pt.y);
         if (control != nullptr && control->GetCursor() == Cursor::HandPoint) {
-          ::SetCursor(::LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));  // IDC_HAND
+          ::SetCursor(::LoadCursorW(nullptr, MAKEINTRESOURCEW(32649)));  // IDC_HAND
           return TRUE;
         }
       }
@@ -531,7 +532,7 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  return ::DefWindowProcA(hwnd_, msg, wparam, lparam);
+  return ::DefWindowProcW(hwnd_, msg, wparam, lparam);
 }
 
 }  // namespace nimbrel::fw::win32

@@ -90,7 +90,7 @@ class ChildPeer : public Win32Peer {
 
  protected:
   // Creates the window at the control's place; false when the system refused.
-  bool Create(const char* window_class, DWORD style, DWORD ex_style = 0);
+  bool Create(const wchar_t* window_class, DWORD style, DWORD ex_style = 0);
   virtual LRESULT WindowProc(UINT msg, WPARAM wparam, LPARAM lparam);
   LRESULT CallDefault(UINT msg, WPARAM wparam, LPARAM lparam);
   // The window's rectangle in form client coordinates.

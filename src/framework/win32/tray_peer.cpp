@@ -1,6 +1,6 @@
 // The notification-area icon (Shell_NotifyIcon) and pop-up menus (TrackPopupMenu).
 #include <algorithm>
-#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "framework/image_list.h"
@@ -20,10 +20,13 @@ std::vector<TrayPeer*> g_tray_peers;
 // The smallest id no live icon uses: the program's one icon is always id 1.
 UINT FreeIconId();
 
-void CopyText(char* to, size_t capacity, const std::string& text) {
-  const size_t n = std::min(text.size(), capacity - 1);
-  std::memcpy(to, text.data(), n);
-  to[n] = '\0';
+// A text into a fixed field of the record, cut at a whole character if too long.
+void CopyText(wchar_t* to, size_t capacity, const std::string& text) {
+  const std::wstring wide = Widen(text);
+  size_t n = std::min(wide.size(), capacity - 1);
+  if (n > 0 && n < wide.size() && IS_HIGH_SURROGATE(wide[n - 1])) --n;
+  std::copy_n(wide.data(), n, to);
+  to[n] = L'\0';
 }
 
 class TrayPeer final : public ControlPeer {
@@ -96,30 +99,30 @@ class TrayPeer final : public ControlPeer {
     }
   }
   bool Command(DWORD message, UINT flags) {
-    NOTIFYICONDATAA data{};
+    NOTIFYICONDATAW data{};
     // The size of the version with balloons, which every shell since 2000 accepts.
-    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
     data.hWnd = AppWindow();
     data.uID = id_;
     data.uFlags = flags;
     data.uCallbackMessage = kMsgTray;
     data.hIcon = handle_ ? handle_.Get() : ProgramIcon(::GetSystemMetrics(SM_CXSMICON));
-    CopyText(data.szTip, sizeof(data.szTip), icon_.Hint());
-    return ::Shell_NotifyIconA(message, &data) != FALSE;
+    CopyText(data.szTip, std::size(data.szTip), icon_.Hint());
+    return ::Shell_NotifyIconW(message, &data) != FALSE;
   }
   void ShowBalloon() {
     const auto& balloon = icon_.CurrentBalloon();
     if (!added_ || !balloon) return;
-    NOTIFYICONDATAA data{};
-    data.cbSize = NOTIFYICONDATAA_V2_SIZE;
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V2_SIZE;
     data.hWnd = AppWindow();
     data.uID = id_;
     data.uFlags = NIF_INFO;
-    CopyText(data.szInfoTitle, sizeof(data.szInfoTitle), balloon->title);
-    CopyText(data.szInfo, sizeof(data.szInfo), balloon->text);
+    CopyText(data.szInfoTitle, std::size(data.szInfoTitle), balloon->title);
+    CopyText(data.szInfo, std::size(data.szInfo), balloon->text);
     data.dwInfoFlags = static_cast<DWORD>(balloon->kind);  // NIIF_NONE/INFO/WARNING/ERROR are 0..3
     data.uTimeout = static_cast<UINT>(std::max(balloon->seconds, 0)) * 1000u;
-    ::Shell_NotifyIconA(NIM_MODIFY, &data);
+    ::Shell_NotifyIconW(NIM_MODIFY, &data);
   }
 
   TrayIcon& icon_;
@@ -177,11 +180,11 @@ void TrackPopup(PopupMenu& menu, int x, int y) {
     const MenuItem& item = *items[i];
     const UINT id = static_cast<UINT>(i + 1);
     if (item.IsSeparator()) {
-      ::AppendMenuA(handle.Get(), MF_SEPARATOR, 0, nullptr);
+      ::AppendMenuW(handle.Get(), MF_SEPARATOR, 0, nullptr);
       continue;
     }
-    ::AppendMenuA(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id,
-                  item.Caption().c_str());
+    ::AppendMenuW(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id,
+                  Widen(item.Caption()).c_str());
     if (item.Default()) ::SetMenuDefaultItem(handle.Get(), id, FALSE);
   }
   // A menu of a form's control belongs to that form; the tray's to the hidden window.
@@ -190,7 +193,7 @@ void TrackPopup(PopupMenu& menu, int x, int y) {
   const UINT chosen = static_cast<UINT>(::TrackPopupMenu(
       handle.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN, x, y, 0, owner, nullptr));
   // So the menu closes properly the next time (the shell's known requirement).
-  ::PostMessageA(owner, WM_NULL, 0, 0);
+  ::PostMessageW(owner, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= items.size()) items[chosen - 1]->UserClick();
 }
 

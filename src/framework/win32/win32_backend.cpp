@@ -2,6 +2,7 @@
 // timers, the hand-over from workers, hot keys and the notification area's messages.
 #include "framework/win32_backend.h"
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <map>
@@ -68,7 +69,7 @@ class Win32Backend final : public Backend {
     const UINT icon = kind == BoxKind::Error     ? MB_ICONERROR
                       : kind == BoxKind::Warning ? MB_ICONWARNING
                                                  : MB_ICONINFORMATION;
-    ::MessageBoxA(::GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | icon);
+    ::MessageBoxW(::GetActiveWindow(), Widen(text).c_str(), Widen(title).c_str(), MB_OK | icon);
   }
 
  private:
@@ -87,22 +88,22 @@ class Win32Backend final : public Backend {
 };
 
 Win32Backend::Win32Backend()
-    : ui_thread_(::GetCurrentThreadId()), taskbar_created_(::RegisterWindowMessageA("TaskbarCreated")) {
+    : ui_thread_(::GetCurrentThreadId()), taskbar_created_(::RegisterWindowMessageW(L"TaskbarCreated")) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_UPDOWN_CLASS |
                                             ICC_HOTKEY_CLASS | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
                                             ICC_TAB_CLASSES};
   ::InitCommonControlsEx(&icc);
 
-  WNDCLASSEXA app{};
+  WNDCLASSEXW app{};
   app.cbSize = sizeof(app);
   app.lpfnWndProc = &Win32Backend::AppProc;
   app.hInstance = Instance();
-  app.lpszClassName = kAppClass;
-  ::RegisterClassExA(&app);
+  app.lpszClassName = AppClass();
+  ::RegisterClassExW(&app);
 
   // A hidden top-level window rather than a message-only one: the shell broadcasts
   // "TaskbarCreated" to top-level windows only.
-  window_ = ::CreateWindowExA(WS_EX_TOOLWINDOW, kAppClass, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+  window_ = ::CreateWindowExW(WS_EX_TOOLWINDOW, AppClass(), L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
                               Instance(), this);
   g_app_window = window_;
   // Since Vista an elevated program hears a restarted (unelevated) shell only when it lets the
@@ -110,13 +111,13 @@ Win32Backend::Win32Backend()
   using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
   // Likewise a second start's hand-over (WM_COPYDATA) reaches an elevated first program only
   // through the filter; nothing else is let in.
-  if (auto allow = platform::win32::GetProc<MessageFilter>(::GetModuleHandleA("user32.dll"),
+  if (auto allow = platform::win32::GetProc<MessageFilter>(::GetModuleHandleW(L"user32.dll"),
                                                            "ChangeWindowMessageFilterEx")) {
     allow(window_, taskbar_created_, 1 /* MSGFLT_ALLOW */, nullptr);
     allow(window_, WM_COPYDATA, 1 /* MSGFLT_ALLOW */, nullptr);
   }
   HWND window = window_;
-  queue_.SetWake([window] { ::PostMessageA(window, kMsgDrain, 0, 0); });
+  queue_.SetWake([window] { ::PostMessageW(window, kMsgDrain, 0, 0); });
   platform::SetHotKeyWindow(reinterpret_cast<uintptr_t>(window_));
   platform::SetHelpOwnerWindow(reinterpret_cast<uintptr_t>(window_));
 }
@@ -131,7 +132,7 @@ Win32Backend::~Win32Backend() {
   }
   // Workers blocked in SendMessage return once the window is gone; closures still in
   // the queue are released unrun with it.
-  ::SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+  ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
   ::DestroyWindow(window_);
 }
 
@@ -159,7 +160,7 @@ void Win32Backend::Send(std::function<void()> fn) {
     return;
   }
   SendRequest request{&fn, nullptr};
-  ::SendMessageA(window_, kMsgRun, 0, reinterpret_cast<LPARAM>(&request));
+  ::SendMessageW(window_, kMsgRun, 0, reinterpret_cast<LPARAM>(&request));
   if (request.error) std::rethrow_exception(request.error);
 }
 
@@ -174,14 +175,14 @@ void Win32Backend::Dispatch(MSG& msg) {
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
       msg.hwnd != nullptr) {
     HWND top = ::GetAncestor(msg.hwnd, GA_ROOT);
-    char cls[32] = {};
-    if (top != nullptr && ::GetClassNameA(top, cls, sizeof(cls)) > 0 && lstrcmpA(cls, kFormClass) == 0) {
-      auto* form = reinterpret_cast<FormPeer*>(::GetWindowLongPtrA(top, GWLP_USERDATA));
+    wchar_t cls[32] = {};
+    if (top != nullptr && ::GetClassNameW(top, cls, 32) > 0 && ::lstrcmpW(cls, kFormClass) == 0) {
+      auto* form = reinterpret_cast<FormPeer*>(::GetWindowLongPtrW(top, GWLP_USERDATA));
       if (form != nullptr && form->MoveFocus(::GetKeyState(VK_SHIFT) < 0)) return;
     }
   }
   ::TranslateMessage(&msg);
-  ::DispatchMessageA(&msg);
+  ::DispatchMessageW(&msg);
 }
 
 void Win32Backend::ProcessMessages() {
@@ -189,7 +190,7 @@ void Win32Backend::ProcessMessages() {
   MSG msg;
   bool quit = false;
   WPARAM quit_code = 0;
-  while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
       quit = true;
       quit_code = msg.wParam;
@@ -212,7 +213,7 @@ void Win32Backend::Run(Application& app) {
   queue_.Drain();
   MSG msg;
   while (!app.Terminated()) {
-    const BOOL got = ::GetMessageA(&msg, nullptr, 0, 0);
+    const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;
     Dispatch(msg);
   }
@@ -221,7 +222,7 @@ void Win32Backend::Run(Application& app) {
 void Win32Backend::Quit() {
   // Only wakes the loop, which ends on Terminated(): a WM_QUIT left behind would end
   // the next modal loop (a message box after Run) instead.
-  ::PostMessageA(window_, WM_NULL, 0, 0);
+  ::PostMessageW(window_, WM_NULL, 0, 0);
 }
 
 std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
@@ -229,7 +230,9 @@ std::unique_ptr<ControlPeer> Win32Backend::CreatePeer(Control& control) {
   return CreateControlPeer(control);
 }
 
-void Win32Backend::ApplicationChanged(Application& app) { ::SetWindowTextA(window_, app.Title().c_str()); }
+void Win32Backend::ApplicationChanged(Application& app) {
+  ::SetWindowTextW(window_, Widen(app.Title()).c_str());
+}
 
 Size Win32Backend::OuterSize(Size client, bool borderless) {
   RECT r{0, 0, DeviceSize(client.width), DeviceSize(client.height)};
@@ -239,20 +242,20 @@ Size Win32Backend::OuterSize(Size client, bool borderless) {
 }
 
 std::string Win32Backend::KeyName(uint8_t virtual_key) {
-  const UINT scan = ::MapVirtualKeyA(virtual_key, 0);
+  const UINT scan = ::MapVirtualKeyW(virtual_key, 0);
   if (scan == 0) return {};
-  char name[64] = {};
-  const int length = ::GetKeyNameTextA(static_cast<LONG>(scan << 16), name, sizeof(name));
-  return length > 0 ? std::string(name, static_cast<size_t>(length)) : std::string();
+  wchar_t name[64] = {};
+  const int length = ::GetKeyNameTextW(static_cast<LONG>(scan << 16), name, 64);
+  return length > 0 ? Narrow(std::wstring_view(name, static_cast<size_t>(length))) : std::string();
 }
 
 LRESULT CALLBACK Win32Backend::AppProc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
   if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTA*>(lparam);
-    ::SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+    ::SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
-  auto* self = reinterpret_cast<Win32Backend*>(::GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  auto* self = reinterpret_cast<Win32Backend*>(::GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcW(hwnd, msg, wparam, lparam);
   return self->HandleAppMessage(hwnd, msg, wparam, lparam);
 }
 
@@ -311,16 +314,29 @@ LRESULT Win32Backend::HandleAppMessage(HWND hwnd, UINT msg, WPARAM wparam, LPARA
     ReAddTrayIcons();
     return 0;
   }
-  return ::DefWindowProcA(hwnd, msg, wparam, lparam);
+  return ::DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
 }  // namespace
 
-HINSTANCE Instance() { return ::GetModuleHandleA(nullptr); }
+HINSTANCE Instance() { return ::GetModuleHandleW(nullptr); }
+
+const wchar_t* AppClass() {
+  static const std::wstring name = Widen(kApplicationWindowClass);
+  return name.c_str();
+}
+
+std::string WindowText(HWND hwnd) {
+  // The length may be more than the text (a conversion's estimate); the copy says.
+  std::wstring text(static_cast<size_t>(std::max(::GetWindowTextLengthW(hwnd), 0)) + 1, L'\0');
+  const int copied = ::GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()));
+  text.resize(static_cast<size_t>(std::max(copied, 0)));
+  return Narrow(text);
+}
 
 HICON ProgramIcon(int size) {
-  auto* icon = static_cast<HICON>(::LoadImageA(Instance(), "MAINICON", IMAGE_ICON, size, size, LR_SHARED));
-  return icon != nullptr ? icon : ::LoadIconA(nullptr, MAKEINTRESOURCEA(32512));  // IDI_APPLICATION
+  auto* icon = static_cast<HICON>(::LoadImageW(Instance(), L"MAINICON", IMAGE_ICON, size, size, LR_SHARED));
+  return icon != nullptr ? icon : ::LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
 }
 HWND AppWindow() { return g_app_window; }
 
@@ -355,7 +371,7 @@ bool Surface::Resize(int width, int height) {
 }
 
 UINT TextExtentMessage() {
-  static const UINT message = ::RegisterWindowMessageA("NimbrelTextExtent");
+  static const UINT message = ::RegisterWindowMessageW(L"NimbrelTextExtent");
   return message;
 }
 
@@ -384,10 +400,10 @@ HFONT FontFor(const Font& font) {
   auto it = cache.find(key);
   if (it != cache.end()) return static_cast<HFONT>(it->second.Get());
   // Points at the same DPI the layout is scaled by, so texts grow with their controls.
-  HFONT created =
-      ::CreateFontA(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
-                    font.italic, font.underline, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, font.name.c_str());
+  HFONT created = ::CreateFontW(-::MulDiv(font.size, DeviceScale().Dpi(), 72), 0, 0, 0,
+                                font.bold ? FW_BOLD : FW_NORMAL, font.italic, font.underline, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, Widen(font.name).c_str());
   if (created == nullptr) return static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
   cache.emplace(std::move(key), GdiObject(created));
   return created;

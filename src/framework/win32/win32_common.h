@@ -18,6 +18,7 @@
 #include "framework/display_scale.h"
 #include "framework/form.h"
 #include "platform/win32/handle.h"
+#include "platform/win32/wide.h"
 
 namespace nimbrel::fw {
 class PopupMenu;
@@ -31,11 +32,19 @@ constexpr UINT kMsgRun = WM_APP + 1;    // sent by a worker; lParam: the SendReq
 constexpr UINT kMsgDrain = WM_APP + 2;  // posted closures are waiting in the call queue
 constexpr UINT kMsgTray = WM_APP + 4;   // notification-area callback; wParam: the icon's id
 
-constexpr char kFormClass[] = "NimbrelForm";
-constexpr const char* kAppClass = kApplicationWindowClass;
+// Windows are Unicode windows: classes, texts and messages the wide ones; the program's
+// texts cross as UTF-8 through Widen and Narrow.
+using platform::win32::Narrow;
+using platform::win32::Widen;
+
+constexpr wchar_t kFormClass[] = L"NimbrelForm";
+// The application window's class: kApplicationWindowClass, which a second start looks for.
+const wchar_t* AppClass();
 // Window property holding the global atom of "Form.Component", so a driver outside the
 // process finds a control by its name whatever the language.
-constexpr char kNameProperty[] = "NimbrelName";
+constexpr wchar_t kNameProperty[] = L"NimbrelName";
+// A window's text, read in full.
+std::string WindowText(HWND hwnd);
 
 HINSTANCE Instance();
 // The program's icon at `size` pixels (the resource "MAINICON"), shared: never destroyed.

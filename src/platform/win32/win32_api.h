@@ -1,7 +1,9 @@
 #pragma once
 // The Windows headers for the platform backend, and the RAII holders it uses.
 // The platform's operations have names of their own, which no Windows macro renames;
-// the backend calls the "A" functions by their real names.
+// the backend calls the wide ("W") functions by their real names, texts converted by
+// Widen and Narrow (wide.h). The build defines UNICODE, so a name without its letter
+// is the wide one too.
 // clang-format off
 #include <windows.h>
 #include <objbase.h>

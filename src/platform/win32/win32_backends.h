@@ -129,7 +129,7 @@ class Win32Shell : public Shell {
   bool CreateShortcut(const std::string& link, const std::string& target, const std::string& args) override;
 
  private:
-  void* html_help_ = nullptr;  // HtmlHelpA of hhctrl.ocx, loaded on first use and kept
+  void* html_help_ = nullptr;  // HtmlHelpW of hhctrl.ocx, loaded on first use and kept
   bool html_help_tried_ = false;
 };
 
@@ -157,6 +157,7 @@ class Win32Instances : public Instances {
 
  private:
   bool console_ = false;
+  unsigned code_page_ = 0;  // of the caller's console, for output redirected to a file or pipe
 };
 
 // The windows set through SetHelpOwnerWindow and SetHotKeyWindow.

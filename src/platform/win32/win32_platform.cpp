@@ -4,6 +4,7 @@
 
 #include "platform/diagnostics.h"
 #include "platform/system_platform.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
@@ -22,9 +23,9 @@ uintptr_t HotKeyWindow() { return g_hotkey_window; }
 }  // namespace win32
 
 void DebugOutput(std::string_view line) {
-  std::string text(line);
-  text += '\n';
-  ::OutputDebugStringA(text.c_str());
+  std::wstring text = win32::Widen(line);
+  text += L'\n';
+  ::OutputDebugStringW(text.c_str());
 }
 
 Platform& InstallSystemPlatform() {

@@ -1,5 +1,5 @@
 // Process snapshot (toolhelp), modules and working set (PSAPI), version texts (version.dll).
-// Toolhelp, PSAPI and QueryFullProcessImageNameA are looked up at run time: Windows NT 4
+// Toolhelp, PSAPI and QueryFullProcessImageNameW are looked up at run time: Windows NT 4
 // has no toolhelp, 9x no PSAPI, and only NT 6 and later the full image name; a missing
 // function fails its call quietly.
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
@@ -17,11 +18,11 @@ constexpr DWORD kQueryLimitedInformation = 0x1000;  // PROCESS_QUERY_LIMITED_INF
 
 struct ProcessFunctions {
   using SnapshotFn = HANDLE(WINAPI*)(DWORD, DWORD);
-  using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32*);
+  using WalkFn = BOOL(WINAPI*)(HANDLE, PROCESSENTRY32W*);
   using EnumModulesFn = BOOL(WINAPI*)(HANDLE, HMODULE*, DWORD, DWORD*);
-  using ModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPSTR, DWORD);
+  using ModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
   using MemoryInfoFn = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
-  using FullImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPSTR, DWORD*);
+  using FullImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, DWORD*);
 
   SnapshotFn create_snapshot = nullptr;
   WalkFn process_first = nullptr, process_next = nullptr;
@@ -31,15 +32,15 @@ struct ProcessFunctions {
   FullImageNameFn full_image_name = nullptr;
 
   ProcessFunctions() {
-    const HMODULE kernel = ::GetModuleHandleA("kernel32.dll");
+    const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
     create_snapshot = GetProc<SnapshotFn>(kernel, "CreateToolhelp32Snapshot");
-    process_first = GetProc<WalkFn>(kernel, "Process32First");
-    process_next = GetProc<WalkFn>(kernel, "Process32Next");
-    full_image_name = GetProc<FullImageNameFn>(kernel, "QueryFullProcessImageNameA");
+    process_first = GetProc<WalkFn>(kernel, "Process32FirstW");
+    process_next = GetProc<WalkFn>(kernel, "Process32NextW");
+    full_image_name = GetProc<FullImageNameFn>(kernel, "QueryFullProcessImageNameW");
     // Kept loaded for the program's life, like the system's own libraries.
-    const HMODULE psapi = ::LoadLibraryA("PSAPI.dll");
+    const HMODULE psapi = ::LoadLibraryW(L"PSAPI.dll");
     enum_modules = GetProc<EnumModulesFn>(psapi, "EnumProcessModules");
-    module_file_name = GetProc<ModuleNameFn>(psapi, "GetModuleFileNameExA");
+    module_file_name = GetProc<ModuleNameFn>(psapi, "GetModuleFileNameExW");
     memory_info = GetProc<MemoryInfoFn>(psapi, "GetProcessMemoryInfo");
   }
 };
@@ -57,12 +58,12 @@ bool Win32Processes::Snapshot(std::vector<ProcessEntry>& out) {
   if (f.create_snapshot == nullptr || f.process_first == nullptr || f.process_next == nullptr) return false;
   UniqueHandle snap(f.create_snapshot(TH32CS_SNAPPROCESS, 0));
   if (!snap) return false;
-  PROCESSENTRY32 pe{};
+  PROCESSENTRY32W pe{};
   pe.dwSize = sizeof pe;
   for (BOOL ok = f.process_first(snap.Get(), &pe); ok; ok = f.process_next(snap.Get(), &pe)) {
     ProcessEntry e;
     e.process_id = pe.th32ProcessID;
-    e.exe_file.assign(pe.szExeFile, ::strnlen(pe.szExeFile, sizeof pe.szExeFile));
+    e.exe_file = NarrowField(pe.szExeFile, MAX_PATH);
     e.usage = pe.cntUsage;
     e.default_heap_id = static_cast<uint32_t>(pe.th32DefaultHeapID);
     e.module_id = pe.th32ModuleID;
@@ -87,13 +88,11 @@ bool Win32Processes::ModulePath(uint32_t process_id, std::string& path) {
     return false;
   const DWORD count = std::min<DWORD>(needed / sizeof(HMODULE), 1024);
   for (DWORD i = 0; i < count; ++i) {
-    char name[513] = {};
-    const DWORD n = f.module_file_name(process.Get(), modules[i], name, sizeof name);
-    if (n == 0) continue;
-    const std::string file(name, std::min<DWORD>(n, sizeof name - 1));
-    const size_t dot = file.rfind('.');
-    if (dot != std::string::npos && ::lstrcmpiA(file.c_str() + dot, ".exe") == 0) {
-      path = file;
+    const std::wstring file = GrowingText(
+        [&](wchar_t* buf, DWORD size) { return f.module_file_name(process.Get(), modules[i], buf, size); });
+    const size_t dot = file.rfind(L'.');
+    if (dot != std::wstring::npos && ::lstrcmpiW(file.c_str() + dot, L".exe") == 0) {
+      path = Narrow(file);
       return true;
     }
   }
@@ -105,11 +104,19 @@ bool Win32Processes::FullImageName(uint32_t process_id, std::string& path) {
   if (f.full_image_name == nullptr) return false;
   UniqueHandle process(::OpenProcess(kQueryLimitedInformation, FALSE, process_id));
   if (!process) return false;
-  char name[MAX_PATH * 2] = {};
-  DWORD size = sizeof name;
-  if (!f.full_image_name(process.Get(), 0, name, &size) || size == 0) return false;
-  path.assign(name, std::min<DWORD>(size, sizeof name - 1));
-  return true;
+  // Too small a buffer fails the call (ERROR_INSUFFICIENT_BUFFER) without the size it needs.
+  std::wstring name(MAX_PATH + 1, L'\0');
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    DWORD size = static_cast<DWORD>(name.size());
+    if (f.full_image_name(process.Get(), 0, name.data(), &size)) {
+      if (size == 0) return false;
+      path = Narrow(std::wstring_view(name.data(), std::min<size_t>(size, name.size())));
+      return true;
+    }
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    name.assign(name.size() * 4, L'\0');
+  }
+  return false;
 }
 
 bool Win32Processes::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
@@ -132,25 +139,27 @@ bool Win32Processes::VersionStrings(const std::string& file, const std::vector<s
                                     std::vector<std::optional<std::string>>& values) {
   values.assign(keys.size(), std::nullopt);
   DWORD ignored = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(file.c_str(), &ignored);
+  const std::wstring wide = Widen(file);
+  const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (size == 0) return false;
   std::vector<char> info(size);
-  if (!::GetFileVersionInfoA(file.c_str(), 0, size, info.data())) return false;
+  if (!::GetFileVersionInfoW(wide.c_str(), 0, size, info.data())) return false;
   // The first translation names the string block: language and code page, four hex digits each.
   WORD* translation = nullptr;
   UINT len = 0;
-  if (!::VerQueryValueA(info.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+  if (!::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
                         &len) ||
       translation == nullptr || len < 2 * sizeof(WORD))
     return true;
   char block[16];
   std::snprintf(block, sizeof block, "%04X%04X", translation[0], translation[1]);
   for (size_t i = 0; i < keys.size(); ++i) {
-    const std::string query = std::string("StringFileInfo\\") + block + "\\" + keys[i];
-    char* text = nullptr;
-    if (::VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) &&
+    const std::wstring query = Widen(std::string("StringFileInfo\\") + block + "\\" + keys[i]);
+    wchar_t* text = nullptr;
+    // The length is in characters, the terminator included or not.
+    if (::VerQueryValueW(info.data(), query.c_str(), reinterpret_cast<void**>(&text), &len) &&
         text != nullptr)
-      values[i] = std::string(text, ::strnlen(text, len));
+      values[i] = NarrowField(text, len);
   }
   return true;
 }
@@ -173,10 +182,10 @@ TerminateResult Win32Processes::Terminate(uint32_t process_id, uint32_t wait_ms)
 }
 
 OsVersion Win32Processes::Version() {
-  OSVERSIONINFOA v{};
+  OSVERSIONINFOW v{};
   v.dwOSVersionInfoSize = sizeof v;
   OsVersion out;
-  if (::GetVersionExA(&v)) out = {v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion};
+  if (::GetVersionExW(&v)) out = {v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion};
   return out;
 }
 

@@ -3,35 +3,37 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
 namespace nimbrel::platform::win32 {
 namespace {
-using HtmlHelpAFn = HWND(WINAPI*)(HWND, LPCSTR, UINT, DWORD_PTR);
-const char* OrNull(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
+using HtmlHelpWFn = HWND(WINAPI*)(HWND, LPCWSTR, UINT, DWORD_PTR);
+const wchar_t* OrNull(const std::wstring& s) { return s.empty() ? nullptr : s.c_str(); }
 }  // namespace
 
 bool Win32Shell::Execute(const std::string& verb, const std::string& file, const std::string& params) {
-  const HINSTANCE rc =
-      ::ShellExecuteA(nullptr, OrNull(verb), file.c_str(), OrNull(params), nullptr, SW_SHOWNORMAL);
+  const std::wstring v = Widen(verb), f = Widen(file), p = Widen(params);
+  const HINSTANCE rc = ::ShellExecuteW(nullptr, OrNull(v), f.c_str(), OrNull(p), nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
 bool Win32Shell::OpenFor(uintptr_t owner_window, const std::string& file) {
-  const HINSTANCE rc = ::ShellExecuteA(reinterpret_cast<HWND>(owner_window), "open", file.c_str(), nullptr,
-                                       nullptr, SW_SHOWNORMAL);
+  const HINSTANCE rc = ::ShellExecuteW(reinterpret_cast<HWND>(owner_window), L"open", Widen(file).c_str(),
+                                       nullptr, nullptr, SW_SHOWNORMAL);
   return reinterpret_cast<INT_PTR>(rc) > 32;
 }
 
 bool Win32Shell::ShowProperties(const std::string& file) {
-  SHELLEXECUTEINFOA info{};
+  const std::wstring f = Widen(file);
+  SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_INVOKEIDLIST;
-  info.lpVerb = "properties";
-  info.lpFile = file.c_str();
+  info.lpVerb = L"properties";
+  info.lpFile = f.c_str();
   info.nShow = SW_SHOW;
-  return ::ShellExecuteExA(&info) != FALSE;
+  return ::ShellExecuteExW(&info) != FALSE;
 }
 
 bool Win32Shell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
@@ -45,7 +47,7 @@ bool Win32Shell::TaskbarPosition(TaskbarEdge& edge, Rect& rect) {
 
 Rect Win32Shell::WorkArea() {
   RECT rc{};
-  if (!::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0)) return {0, 0, ScreenWidth(), ScreenHeight()};
+  if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0)) return {0, 0, ScreenWidth(), ScreenHeight()};
   return {rc.left, rc.top, rc.right, rc.bottom};
 }
 
@@ -54,21 +56,31 @@ int32_t Win32Shell::ScreenHeight() { return ::GetSystemMetrics(SM_CYSCREEN); }
 
 bool Win32Shell::ResolveShortcut(const std::string& link, std::string& target, std::string& args) {
   ComScope com;
-  ComPtr<IShellLinkA> shell_link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  ComPtr<IShellLinkW> shell_link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 shell_link.out())))
     return false;
   ComPtr<IPersistFile> persist;
   if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
-  WCHAR wide[512] = {};
-  if (::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 512) == 0) return false;
-  if (FAILED(persist->Load(wide, 0 /* STGM_READ */))) return false;
-  char path[250] = {}, arguments[250] = {};
-  if (FAILED(shell_link->GetPath(path, sizeof path, nullptr, SLGP_UNCPRIORITY))) return false;
-  shell_link->GetArguments(arguments, sizeof arguments);
-  path[249] = arguments[249] = '\0';
-  target = path;
-  args = arguments;
+  if (FAILED(persist->Load(Widen(link).c_str(), 0 /* STGM_READ */))) return false;
+  // A link holds at most INFOTIPSIZE (1024) characters of path and of arguments; the
+  // interface gives no length, so ask with that much room.
+  constexpr int kRoom = 1024 + 1;
+  std::wstring path(kRoom, L'\0'), arguments(kRoom, L'\0');
+  if (FAILED(shell_link->GetPath(path.data(), kRoom, nullptr, SLGP_UNCPRIORITY))) return false;
+  if (FAILED(shell_link->GetArguments(arguments.data(), kRoom))) arguments[0] = L'\0';
+  target = NarrowField(path.data(), path.size());
+  // '?' is in no file name: the link's path came through an ANSI copy (Wine keeps one), and
+  // the item list, which keeps each name in full, says it right.
+  if (target.find('?') != std::string::npos) {
+    LPITEMIDLIST items = nullptr;
+    if (SUCCEEDED(shell_link->GetIDList(&items)) && items != nullptr) {
+      std::wstring full(kRoom, L'\0');
+      if (::SHGetPathFromIDListW(items, full.data())) target = NarrowField(full.data(), full.size());
+      ::CoTaskMemFree(items);
+    }
+  }
+  args = NarrowField(arguments.data(), arguments.size());
   return true;
 }
 
@@ -76,76 +88,83 @@ void Win32Shell::ShowHelp(const std::string& file, HelpCommand command) {
   if (!html_help_tried_) {
     html_help_tried_ = true;
     // Loaded for the rest of the program's life: help windows live on the library.
-    html_help_ = reinterpret_cast<void*>(GetProc<HtmlHelpAFn>(::LoadLibraryA("hhctrl.ocx"), "HtmlHelpA"));
+    html_help_ = reinterpret_cast<void*>(GetProc<HtmlHelpWFn>(::LoadLibraryW(L"hhctrl.ocx"), "HtmlHelpW"));
   }
   if (html_help_ == nullptr) return;
   constexpr UINT kDisplayToc = 0x01, kCloseAll = 0x12;  // HH_DISPLAY_TOC, HH_CLOSE_ALL of <htmlhelp.h>
   // Without a file (closing all) the call names no window either.
   const HWND owner = file.empty() ? nullptr : reinterpret_cast<HWND>(HelpOwnerWindow());
   const UINT code = command == HelpCommand::CloseAll ? kCloseAll : kDisplayToc;
-  reinterpret_cast<HtmlHelpAFn>(html_help_)(owner, OrNull(file), code, 0);
+  const std::wstring f = Widen(file);
+  reinterpret_cast<HtmlHelpWFn>(html_help_)(owner, OrNull(f), code, 0);
 }
 
 std::string Win32Shell::ExpandEnvironment(const std::string& text) {
-  std::vector<char> buf(text.size() + 64);
-  for (;;) {
-    const DWORD n = ::ExpandEnvironmentStringsA(text.c_str(), buf.data(), static_cast<DWORD>(buf.size()));
-    if (n == 0) return text;
-    if (n <= buf.size()) return std::string(buf.data());  // n counts the terminator
-    buf.resize(n);
-  }
+  const std::wstring wide = Widen(text);
+  std::wstring expanded = GrowingText(
+      [&wide](wchar_t* buf, DWORD size) { return ::ExpandEnvironmentStringsW(wide.c_str(), buf, size); },
+      wide.size() + 64);
+  while (!expanded.empty() && expanded.back() == L'\0') expanded.pop_back();  // counted with it
+  return expanded.empty() ? text : Narrow(expanded);
 }
 
 bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
-  char buf[MAX_PATH + 1] = {};
-  bool ok = false;
+  // The shell's folder calls take a buffer of MAX_PATH by contract; the system's own
+  // folders have a call that says how much it needs.
+  std::wstring found;
+  const auto special = [&found](int csidl) {
+    wchar_t buf[MAX_PATH + 1] = {};
+    if (::SHGetSpecialFolderPathW(nullptr, buf, csidl, FALSE)) found = buf;
+  };
   switch (folder) {
     case SpecialFolder::Startup:
-      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_STARTUP, FALSE);
+      special(CSIDL_STARTUP);
       break;
     case SpecialFolder::CommonStartup:
-      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_COMMON_STARTUP, FALSE);
+      special(CSIDL_COMMON_STARTUP);
       break;
     case SpecialFolder::Windows:
-      ok = ::GetWindowsDirectoryA(buf, MAX_PATH) != 0;
+      found = GrowingText([](wchar_t* buf, DWORD size) { return ::GetWindowsDirectoryW(buf, size); });
       break;
     case SpecialFolder::System:
-      ok = ::GetSystemDirectoryA(buf, MAX_PATH) != 0;
+      found = GrowingText([](wchar_t* buf, DWORD size) { return ::GetSystemDirectoryW(buf, size); });
       break;
     case SpecialFolder::AppData:
-      ok = ::SHGetSpecialFolderPathA(nullptr, buf, CSIDL_APPDATA, FALSE);
+      special(CSIDL_APPDATA);
       break;
   }
-  if (!ok || buf[0] == '\0') return false;
-  path = buf;
+  if (found.empty()) return false;
+  path = Narrow(found);
   while (path.size() > 3 && path.back() == '\\') path.pop_back();
   return true;
 }
 
 uint32_t Win32Shell::ExeType(const std::string& file) {
-  SHFILEINFOA info{};
-  return static_cast<uint32_t>(::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
+  SHFILEINFOW info{};
+  return static_cast<uint32_t>(::SHGetFileInfoW(Widen(file).c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
 }
 
 IconHandle Win32Shell::ExtractFileIcon(const std::string& file, uint32_t index) {
-  const HINSTANCE self = ::GetModuleHandleA(nullptr);
-  // 1 is ExtractIconA's answer for a file that holds no icons: no handle.
-  const HICON icon = ::ExtractIconA(self, file.c_str(), index);
+  const HINSTANCE self = ::GetModuleHandleW(nullptr);
+  const std::wstring wide = Widen(file);
+  // 1 is ExtractIcon's answer for a file that holds no icons: no handle.
+  const HICON icon = ::ExtractIconW(self, wide.c_str(), index);
   if (reinterpret_cast<uintptr_t>(icon) > 1) return reinterpret_cast<IconHandle>(icon);
-  std::vector<char> copy(file.begin(), file.end());
-  copy.resize(std::max<size_t>(copy.size() + 1, MAX_PATH + 1), '\0');  // the call may rewrite the name
+  std::vector<wchar_t> copy(wide.begin(), wide.end());
+  copy.resize(std::max<size_t>(copy.size() + 1, MAX_PATH + 1), L'\0');  // the call may rewrite the name
   WORD icon_index = static_cast<WORD>(index);
-  return reinterpret_cast<IconHandle>(::ExtractAssociatedIconA(self, copy.data(), &icon_index));
+  return reinterpret_cast<IconHandle>(::ExtractAssociatedIconW(self, copy.data(), &icon_index));
 }
 
 IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
   // A program's own small icon straight from its resources: the shell's answer for a program
   // file that has one, at a fraction of the shell's cost. Anything else asks the shell.
+  const std::wstring wide = Widen(file);
   HICON small = nullptr;
-  if (::ExtractIconExA(file.c_str(), 0, nullptr, &small, 1) > 0 && small != nullptr)
+  if (::ExtractIconExW(wide.c_str(), 0, nullptr, &small, 1) > 0 && small != nullptr)
     return reinterpret_cast<IconHandle>(small);
-  SHFILEINFOA info{};
-  if (!::SHGetFileInfoA(file.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON)) return 0;
+  SHFILEINFOW info{};
+  if (!::SHGetFileInfoW(wide.c_str(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_SMALLICON)) return 0;
   return reinterpret_cast<IconHandle>(info.hIcon);
 }
 
@@ -220,24 +239,27 @@ bool Win32Shell::DrawIconPicture(IconHandle icon, int32_t size, IconPicture& out
 
 bool Win32Shell::CreateShortcut(const std::string& link, const std::string& target, const std::string& args) {
   ComScope com;
-  ComPtr<IShellLinkA> shell_link;
-  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+  ComPtr<IShellLinkW> shell_link;
+  if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 shell_link.out())))
     return false;
-  if (FAILED(shell_link->SetPath(target.c_str())) || FAILED(shell_link->SetArguments(args.c_str())))
+  if (FAILED(shell_link->SetPath(Widen(target).c_str())) ||
+      FAILED(shell_link->SetArguments(Widen(args).c_str())))
     return false;
   ComPtr<IPersistFile> persist;
   if (FAILED(shell_link->QueryInterface(IID_IPersistFile, persist.out()))) return false;
-  WCHAR wide[512] = {};
-  if (::MultiByteToWideChar(CP_ACP, 0, link.c_str(), -1, wide, 512) == 0) return false;
-  return SUCCEEDED(persist->Save(wide, TRUE));
+  return SUCCEEDED(persist->Save(Widen(link).c_str(), TRUE));
 }
 
 // ---- atoms and hotkeys ----
 
-uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) { return ::GlobalAddAtomA(name.c_str()); }
+uint16_t Win32HotKeys::AddGlobalAtom(const std::string& name) {
+  return ::GlobalAddAtomW(Widen(name).c_str());
+}
 void Win32HotKeys::DeleteGlobalAtom(uint16_t atom) { ::GlobalDeleteAtom(atom); }
-uint16_t Win32HotKeys::FindGlobalAtom(const std::string& name) { return ::GlobalFindAtomA(name.c_str()); }
+uint16_t Win32HotKeys::FindGlobalAtom(const std::string& name) {
+  return ::GlobalFindAtomW(Widen(name).c_str());
+}
 
 bool Win32HotKeys::Register(int id, uint32_t modifiers, uint32_t virtual_key) {
   return ::RegisterHotKey(reinterpret_cast<HWND>(HotKeyWindow()), id, modifiers, virtual_key) != FALSE;
@@ -251,8 +273,8 @@ bool Win32HotKeys::Unregister(int id) {
 
 bool Win32Resources::Find(const std::string& type, const std::string& name, const void*& data,
                           uint32_t& size) {
-  const HMODULE self = ::GetModuleHandleA(nullptr);
-  const HRSRC info = ::FindResourceA(self, name.c_str(), type.c_str());
+  const HMODULE self = ::GetModuleHandleW(nullptr);
+  const HRSRC info = ::FindResourceW(self, Widen(name).c_str(), Widen(type).c_str());
   if (info == nullptr) return false;
   const HGLOBAL loaded = ::LoadResource(self, info);  // module memory: nothing to release
   if (loaded == nullptr) return false;

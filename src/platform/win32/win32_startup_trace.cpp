@@ -1,6 +1,8 @@
 #include <cstdio>
+#include <string>
 
 #include "platform/startup_trace.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 
 namespace nimbrel::platform {
@@ -15,7 +17,11 @@ constexpr int kMaxMarks = 64;
 Mark g_marks[kMaxMarks];
 int g_count = 0;
 enum class State { Unknown, Off, On, Written } g_state = State::Unknown;
-char g_file[MAX_PATH];
+// The log's path: any length, any characters.
+std::wstring& LogFile() {
+  static std::wstring file;
+  return file;
+}
 // Time from the process's creation to the first mark (loader, DLL start-up, static objects).
 double g_before_first_ms = -1;
 
@@ -26,7 +32,7 @@ double MsSinceProcessCreation() {
   if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user)) return -1;
   // Only the precise clock (Windows 8, Wine) resolves below the 10-16 ms system time step.
   auto precise =
-      win32::GetProc<PreciseTimeFn>(::GetModuleHandleA("kernel32.dll"), "GetSystemTimePreciseAsFileTime");
+      win32::GetProc<PreciseTimeFn>(::GetModuleHandleW(L"kernel32.dll"), "GetSystemTimePreciseAsFileTime");
   if (precise == nullptr) return -1;
   precise(&now);
   ULARGE_INTEGER c{}, n{};
@@ -37,8 +43,10 @@ double MsSinceProcessCreation() {
 
 bool Enabled() {
   if (g_state == State::Unknown) {
-    const DWORD n = ::GetEnvironmentVariableA("NIMBREL_STARTUP_LOG", g_file, sizeof g_file);
-    g_state = n > 0 && n < sizeof g_file ? State::On : State::Off;
+    LogFile() = win32::GrowingText([](wchar_t* buf, DWORD size) {
+      return ::GetEnvironmentVariableW(L"NIMBREL_STARTUP_LOG", buf, size);
+    });
+    g_state = LogFile().empty() ? State::Off : State::On;
     if (g_state == State::On) g_before_first_ms = MsSinceProcessCreation();
   }
   return g_state == State::On;
@@ -47,7 +55,7 @@ bool Enabled() {
 void Write() {
   LARGE_INTEGER frequency;
   ::QueryPerformanceFrequency(&frequency);
-  std::FILE* f = std::fopen(g_file, "w");
+  std::FILE* f = ::_wfopen(LogFile().c_str(), L"w");
   if (f == nullptr) return;
   const double per_ms = static_cast<double>(frequency.QuadPart) / 1000.0;
   std::fprintf(f, "step\tat-ms\tstep-ms\n");

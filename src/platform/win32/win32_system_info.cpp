@@ -1,5 +1,6 @@
 // Memory, CPU counters, locale and clock over kernel32 and ntdll.
 #include "platform/win32/nt_system_records.h"
+#include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
 #include "platform/win32/win32_backends.h"
 
@@ -14,7 +15,7 @@ using GetTickCount64Fn = ULONGLONG(WINAPI*)();
 
 Win32Memory::Win32Memory()
     : status_ex_(reinterpret_cast<void*>(
-          GetProc<GlobalMemoryStatusExFn>(::GetModuleHandleA("kernel32.dll"), "GlobalMemoryStatusEx"))) {}
+          GetProc<GlobalMemoryStatusExFn>(::GetModuleHandleW(L"kernel32.dll"), "GlobalMemoryStatusEx"))) {}
 
 bool Win32Memory::GlobalMemoryStatus(MemoryStatus& out) {
   // The extended record gives counts beyond 4 GiB; Windows 9x and NT 4 only have the 32-byte one.
@@ -51,7 +52,7 @@ bool Win32Memory::VirtualFree(void* base) { return ::VirtualFree(base, 0, MEM_RE
 bool Win32Cpu::Read(CpuCounters& out) {
   if (function_ == nullptr)
     function_ = reinterpret_cast<void*>(
-        GetProc<NtQuerySystemInformationFn>(::GetModuleHandleA("ntdll.dll"), "NtQuerySystemInformation"));
+        GetProc<NtQuerySystemInformationFn>(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
   if (function_ == nullptr) return false;
   const auto query = reinterpret_cast<NtQuerySystemInformationFn>(function_);
   return DecodeCpuCounters([query](uint32_t info_class, void* buffer,
@@ -63,15 +64,16 @@ bool Win32Cpu::Read(CpuCounters& out) {
 
 namespace {
 std::string LocaleText(LCTYPE type) {
-  char buf[100] = {};
-  const int n = ::GetLocaleInfoA(LOCALE_USER_DEFAULT, type, buf, sizeof buf);
-  return n > 0 ? std::string(buf) : std::string();
+  wchar_t buf[100] = {};  // the longest locale text (a format picture) is 80 characters
+  const int n = ::GetLocaleInfoW(LOCALE_USER_DEFAULT, type, buf, 100);
+  return n > 0 ? NarrowField(buf, 100) : std::string();
 }
 }  // namespace
 
+// One character: a separator beyond ASCII (the Arabic decimal separator) is read as '.'.
 char Win32Locale::DecimalSeparator() {
   const std::string s = LocaleText(LOCALE_SDECIMAL);
-  return s.empty() ? '.' : s[0];
+  return s.size() == 1 ? s[0] : '.';
 }
 
 std::string Win32Locale::LongTimeFormat() { return LocaleText(LOCALE_STIMEFORMAT); }
@@ -88,10 +90,11 @@ std::string Win32Locale::FormatTime(const LocalTime& t, const std::string& pictu
   st.wMinute = static_cast<WORD>(t.minute);
   st.wSecond = static_cast<WORD>(t.second);
   st.wMilliseconds = static_cast<WORD>(t.millisecond);
-  char buf[100] = {};
-  const int n = ::GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : picture.c_str(),
-                                 buf, sizeof buf);
-  return n > 0 ? std::string(buf) : std::string();
+  const std::wstring format = Widen(picture);
+  wchar_t buf[100] = {};
+  const int n =
+      ::GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &st, picture.empty() ? nullptr : format.c_str(), buf, 100);
+  return n > 0 ? NarrowField(buf, 100) : std::string();
 }
 
 std::string Win32Locale::SystemTextToUtf8(const std::string& text) {
@@ -113,15 +116,17 @@ std::string Win32Locale::SystemTextToUtf8(const std::string& text) {
 }
 
 int Win32Locale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
-  const int rc = ::CompareStringA(LOCALE_USER_DEFAULT, ignore_case ? NORM_IGNORECASE : 0, a.data(),
-                                  static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()));
+  const std::wstring x = Widen(a), y = Widen(b);
+  const int rc = ::CompareStringW(LOCALE_USER_DEFAULT, ignore_case ? NORM_IGNORECASE : 0, x.data(),
+                                  static_cast<int>(x.size()), y.data(), static_cast<int>(y.size()));
   return rc == 0 ? a.compare(b) : rc - CSTR_EQUAL;
 }
 
 std::string Win32Locale::LowerCase(const std::string& text) {
-  std::string out = text;
-  if (!out.empty()) ::CharLowerBuffA(out.data(), static_cast<DWORD>(out.size()));
-  return out;
+  std::wstring wide = Widen(text);
+  if (wide.empty()) return text;
+  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return Narrow(wide);
 }
 
 LocalTime Win32Locale::Now() {
@@ -134,7 +139,7 @@ LocalTime Win32Locale::Now() {
 
 Win32Clock::Win32Clock()
     : tick_count64_(reinterpret_cast<void*>(
-          GetProc<GetTickCount64Fn>(::GetModuleHandleA("kernel32.dll"), "GetTickCount64"))) {}
+          GetProc<GetTickCount64Fn>(::GetModuleHandleW(L"kernel32.dll"), "GetTickCount64"))) {}
 
 void Win32Clock::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
