@@ -157,6 +157,11 @@ class Win32Instances : public Instances {
   bool console_ = false;
 };
 
+class Win32CodePage : public CodePage {
+ public:
+  std::string AnsiToUtf8(std::string_view text) override;
+};
+
 // The windows set through SetHelpOwnerWindow and SetHotKeyWindow.
 uintptr_t HelpOwnerWindow();
 uintptr_t HotKeyWindow();
