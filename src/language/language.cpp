@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "language/english_extras.h"
+#include "language/file_encoding.h"
 #include "platform/platform.h"
 
 namespace nimbrel::language {
@@ -102,7 +103,7 @@ void ApplyTexts(const ProfileFile& file, const fw::Component& root) {
 ProfileFile LoadProfile(const std::string& file_name) {
   std::string text;
   if (!platform::Current().files.ReadFile(file_name, text)) text.clear();
-  return ProfileFile(std::move(text));
+  return ProfileFile(LanguageFileText(std::move(text)));
 }
 
 ProfileFile BuiltInEnglish() {
@@ -111,12 +112,13 @@ ProfileFile BuiltInEnglish() {
   uint32_t size = 0;
   if (platform::Current().resources.Find("BINRES", "ENGLISH", data, size))
     text.assign(static_cast<const char*>(data), size);
-  return ProfileFile(std::move(text));
+  return ProfileFile(LanguageFileText(std::move(text)));
 }
 
 ProfileFile LoadProfileOrBuiltIn(const std::string& file_name) {
   std::string text;
-  if (platform::Current().files.ReadFile(file_name, text)) return ProfileFile(std::move(text));
+  if (platform::Current().files.ReadFile(file_name, text))
+    return ProfileFile(LanguageFileText(std::move(text)));
   // No file to read (an unwritable program folder, a deleted or locked file): the texts
   // built into the program, so that no caption, header or chooser comes up empty.
   return BuiltInEnglish();

@@ -2,6 +2,7 @@
 // What the system asks of the operating system. The product installs the Win32
 // implementation, the native tests the simulated one.
 #include "platform/clipboard.h"
+#include "platform/code_page.h"
 #include "platform/file_system.h"
 #include "platform/instances.h"
 #include "platform/processes.h"
@@ -24,6 +25,7 @@ struct Platform {
   HotKeys& hotkeys;
   Resources& resources;
   Instances& instances;
+  CodePage& code_page;
 };
 
 // The platform in use; Install must have been called first.

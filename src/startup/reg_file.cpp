@@ -2,10 +2,19 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+#include "platform/utf.h"
+
 namespace nimbrel::startup {
 namespace {
 
 using platform::RegValue;
+
+constexpr std::string_view kRegedit4Header = "REGEDIT4";
+
+bool TextType(uint32_t type) {
+  return type == platform::kRegSz || type == platform::kRegExpandSz || type == platform::kRegMultiSz;
+}
 
 constexpr size_t kLineWidth = 80;  // regedit continues hex data before this column
 
@@ -151,7 +160,8 @@ bool HexBytes(std::string_view s, Cursor& cursor, std::string& out) {
   }
 }
 
-bool ParseData(std::string_view s, Cursor& cursor, RegValue& value) {
+// `unicode`: the file is version 5, whose hex data of the text types is UTF-16 LE.
+bool ParseData(std::string_view s, Cursor& cursor, bool unicode, RegValue& value) {
   if (!s.empty() && s.front() == '"') {
     s.remove_prefix(1);
     std::string text;
@@ -190,10 +200,11 @@ bool ParseData(std::string_view s, Cursor& cursor, RegValue& value) {
     }
     value.type = type;
     if (!HexBytes(s.substr(close + 2), cursor, value.data)) return false;
+    if (!TextType(type)) return true;
+    value.data =
+        unicode ? platform::Utf16LeToUtf8(value.data) : platform::Current().code_page.AnsiToUtf8(value.data);
     // The registry keeps texts with a terminator; an importer adds one that is missing.
-    if ((type == platform::kRegSz || type == platform::kRegExpandSz || type == platform::kRegMultiSz) &&
-        (value.data.empty() || value.data.back() != '\0'))
-      value.data += '\0';
+    if (value.data.empty() || value.data.back() != '\0') value.data += '\0';
     return true;
   }
   return false;
@@ -203,8 +214,10 @@ bool ParseData(std::string_view s, Cursor& cursor, RegValue& value) {
 
 std::string RegKeyLine(platform::RegRoot root, std::string_view path) {
   const char* root_name = root == platform::RegRoot::CurrentUser ? "HKEY_CURRENT_USER" : "HKEY_LOCAL_MACHINE";
-  return "[" + std::string(root_name) + "\\" + std::string(path) + "]\r\n";
+  return RegKeyLine(std::string(root_name) + "\\" + std::string(path));
 }
+
+std::string RegKeyLine(std::string_view name) { return "[" + std::string(name) + "]\r\n"; }
 
 std::string RegValueLines(const RegValue& value) {
   const std::string name = NamePart(value.name) + "=";
@@ -223,13 +236,25 @@ std::string RegValueLines(const RegValue& value) {
   if (value.type == platform::kRegBinary) return HexLines(name + "hex:", data);
   char type[16];
   std::snprintf(type, sizeof type, "hex(%x):", value.type);
-  return HexLines(name + type, data);
+  return HexLines(name + type, TextType(value.type) ? platform::Utf8ToUtf16Le(data) : std::string(data));
+}
+
+std::string RegFileBytes(std::string_view text) {
+  return std::string(kRegFileMark) + platform::Utf8ToUtf16Le(text);
+}
+
+std::string RegFileText(std::string_view bytes) {
+  if (bytes.starts_with(kRegFileMark)) return platform::Utf16LeToUtf8(bytes.substr(kRegFileMark.size()));
+  return platform::Current().code_page.AnsiToUtf8(bytes);
 }
 
 bool ParseRegFile(std::string_view text, std::vector<RegFileKey>& keys) {
   keys.clear();
   Cursor cursor{text};
-  if (cursor.AtEnd() || TrimRight(cursor.Line()) != "REGEDIT4") return false;
+  if (cursor.AtEnd()) return false;
+  const std::string_view header = TrimRight(cursor.Line());
+  const bool unicode = header == kRegFileHeader.substr(0, kRegFileHeader.size() - 2);
+  if (!unicode && header != kRegedit4Header) return false;
   while (!cursor.AtEnd()) {
     std::string_view line = TrimLeft(cursor.Line());
     if (line.empty() || line.front() == ';') continue;
@@ -252,7 +277,7 @@ bool ParseRegFile(std::string_view text, std::vector<RegFileKey>& keys) {
     line = TrimLeft(line);
     if (line.empty() || line.front() != '=') return false;
     line = TrimLeft(line.substr(1));
-    if (!ParseData(line, cursor, value)) return false;
+    if (!ParseData(line, cursor, unicode, value)) return false;
     keys.back().values.push_back(std::move(value));
   }
   return true;

@@ -1,6 +1,9 @@
 #include "startup/startup_backup.h"
 
+#include <vector>
+
 #include "platform/platform.h"
+#include "platform/utf.h"
 #include "processes/file_actions.h"
 #include "startup/reg_file.h"
 
@@ -25,6 +28,40 @@ std::string Numbered(const std::string& name, int n) {
 
 bool Ready(platform::FileSystem& files, const std::string& folder) {
   return files.CreateDirectories(folder) && files.FolderWritable(folder);
+}
+
+// A file in the form this program writes, to which copies are added as bytes, so nothing
+// already in it is decoded and written again.
+bool WrittenAsVersion5(std::string_view bytes) {
+  const std::string_view header = kRegFileHeader.substr(0, kRegFileHeader.find('\r'));
+  return bytes.starts_with(kRegFileMark) && bytes.size() % 2 == 0 &&
+         platform::Utf16LeToUtf8(bytes.substr(kRegFileMark.size(), 2 * header.size())) == header;
+}
+
+// Startup.reg as it is to be written with `entry` (key and value lines) added, from what the
+// file holds now; false when that cannot be read as a registry file.
+bool WithEntry(std::string_view existing, const std::string& entry, std::string& contents) {
+  if (existing.empty()) {
+    contents = RegFileBytes(std::string(kRegFileHeader) + entry);
+    return true;
+  }
+  if (WrittenAsVersion5(existing)) {
+    contents = existing;
+    if (!existing.ends_with(std::string_view("\n\0", 2))) contents += platform::Utf8ToUtf16Le("\r\n");
+    contents += platform::Utf8ToUtf16Le(entry);
+    return true;
+  }
+  // An earlier copy in REGEDIT4, in the ANSI code page, which cannot hold every character:
+  // written again in full as version 5, every key and value as it was read.
+  std::vector<RegFileKey> keys;
+  if (!ParseRegFile(RegFileText(existing), keys)) return false;
+  std::string text(kRegFileHeader);
+  for (const RegFileKey& key : keys) {
+    text += "\r\n" + RegKeyLine(key.name);
+    for (const platform::RegValue& value : key.values) text += RegValueLines(value);
+  }
+  contents = RegFileBytes(text + entry);
+  return true;
 }
 
 }  // namespace
@@ -53,13 +90,19 @@ bool BackupRegistryValue(platform::RegRoot root, const std::string& key_path,
   const std::string folder = BackupFolder();
   if (folder.empty()) return false;
   const std::string target = folder + "\\" + kRegistryBackupName;
-  std::string contents;
+  const std::string entry = "\r\n" + RegKeyLine(root, key_path) + RegValueLines(value);
+  std::string existing;
   // A file that cannot be read is taken for a new one; the new one then only takes a place
   // that is free, so earlier copies are never replaced by a file without them.
-  const bool earlier = files.ReadFile(target, contents);
-  if (contents.empty()) contents = kRegFileHeader;
-  if (contents.back() != '\n') contents += "\r\n";
-  contents += "\r\n" + RegKeyLine(root, key_path) + RegValueLines(value);
+  bool earlier = files.ReadFile(target, existing);
+  std::string contents;
+  if (!WithEntry(earlier ? existing : std::string(), entry, contents)) {
+    // Not a registry file this program can read (edited by hand, damaged): kept whole under
+    // a free name beside, and a new file begins.
+    if (!MoveIntoBackup(target)) return false;
+    earlier = false;
+    WithEntry({}, entry, contents);
+  }
   const std::string temporary = target + ".new";
   if (!files.WriteFile(temporary, contents) ||
       !(earlier ? files.RenameFile(temporary, target) : files.MoveFileTo(temporary, target))) {

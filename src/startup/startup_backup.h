@@ -15,9 +15,12 @@ inline constexpr const char* kRegistryBackupName = "Startup.reg";
 // The backup folder, created when missing; "" when neither place can hold it.
 std::string BackupFolder();
 
-// Appends the value under its key to Startup.reg (the header once). The file is replaced
-// whole through a temporary one, so it is never left half-written. False when the copy
-// is not safely on disk.
+// Appends the value under its key to Startup.reg (the header once), in the form regedit
+// writes: version 5.00, UTF-16. An earlier REGEDIT4 file is first written again in that form
+// with every entry it holds; one that cannot be read as a registry file is kept whole under
+// a free name ("Startup (2).reg") and a new file begins. The file is replaced whole through
+// a temporary one, so it is never left half-written. False when the copy is not safely on
+// disk.
 bool BackupRegistryValue(platform::RegRoot root, const std::string& key_path,
                          const platform::RegValue& value);
 

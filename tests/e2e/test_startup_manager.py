@@ -1,6 +1,6 @@
 """The startup manager under Wine: the entries of the Run keys and the startup folder listed
 with their program and parameters, deleted with a copy kept in Backup, and put back with
-regedit from that copy."""
+regedit from that copy. A copy left by an earlier version (REGEDIT4) is kept in the new file."""
 import glob
 import re
 from pathlib import Path
@@ -21,6 +21,10 @@ USER_VALUES = {
 }
 MACHINE_VALUE = ("NimbrelE2E Machine", "C:\\Machine\\m.exe", "C:\\Machine\\m.exe", "")
 SHORTCUT = "NimbrelE2E Link.lnk"
+# A value deleted by an earlier version, whose Startup.reg was REGEDIT4 in the code page.
+EARLIER = ("NimbrelE2E Earlier", "C:\\Earlier\\e.exe /x")
+EARLIER_FILE = ("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\" + RUN + "]\r\n"
+                '"' + EARLIER[0] + '"="' + EARLIER[1].replace("\\", "\\\\") + '"\r\n')
 
 
 def user_startup_folder(wine):
@@ -65,6 +69,9 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
     startup = user_startup_folder(wine)
     link_windows = to_windows(wine, startup) + "\\" + SHORTCUT
     driver.call("make-shortcut", link_windows, "C:\\windows\\notepad.exe", "-from-link")
+    backup = app_folder.unix / "Backup"
+    backup.mkdir(exist_ok=True)
+    (backup / "Startup.reg").write_bytes(EARLIER_FILE.encode("cp1252"))
     try:
         start_nimbrel()
         driver.wait_window(TITLE)
@@ -106,21 +113,25 @@ def test_startup_manager_lists_deletes_with_a_backup_and_regedit_restores(start_
         assert unescape(driver.reg_read("HKCU", RUN, "NimbrelE2E Agent")) == USER_VALUES["NimbrelE2E Agent"][0]
         assert not (wine.unix_path(link_windows)).exists()
 
-        backup = app_folder.unix / "Backup"
         assert (backup / SHORTCUT).exists()
-        reg_file = backup / "Startup.reg"
-        text = reg_file.read_bytes().decode("latin-1")
-        assert text.startswith("REGEDIT4\r\n"), text
+        # As regedit writes: version 5.00, UTF-16 LE after its mark; the earlier copy kept.
+        raw = (backup / "Startup.reg").read_bytes()
+        assert raw.startswith(b"\xff\xfe"), raw[:40]
+        text = raw[2:].decode("utf-16-le")
+        assert text.startswith("Windows Registry Editor Version 5.00\r\n\r\n"), text
+        assert "REGEDIT4" not in text, text
         assert '"NimbrelE2E Slash"="C:\\\\x.exe/s"' in text, text
+        assert text.index('"' + EARLIER[0] + '"=') < text.index('"NimbrelE2E Slash"='), text
 
-        # The copy goes back with regedit, and a refresh lists the entry again.
+        # The copies go back with regedit, and a refresh lists the entry again.
         wine.run("regedit", "/s", app_folder.win("Backup\\Startup.reg"))
         assert unescape(driver.reg_read("HKCU", RUN, "NimbrelE2E Slash")) == "C:\\x.exe/s"
+        assert unescape(driver.reg_read("HKCU", RUN, EARLIER[0])) == EARLIER[1]
         driver.call("click", MANAGER, "Refresh")
         rows = eventually(lambda: rows_of(driver), lambda rs: row_named(rs, "NimbrelE2E Slash") is not None)
         assert row_named(rows, "NimbrelE2E Slash")["params"] == "/s", rows
     finally:
-        for name in USER_VALUES:
+        for name in [*USER_VALUES, EARLIER[0]]:
             driver.call("reg-delete", "HKCU", RUN, name, check=False)
         driver.call("reg-delete", "HKLM", RUN, MACHINE_VALUE[0], check=False)
         driver.call("post-close", MANAGER, check=False)

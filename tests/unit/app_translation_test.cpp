@@ -93,9 +93,10 @@ TEST_F(ProgramTest, EveryWindowKeyOfTheEnglishFileNamesAComponentWithThatDesignT
 }
 
 TEST_F(ProgramTest, ProgressWindowKeepsItsTitleWhateverTheLanguageFileSays) {
-  AddLanguage("Deutsch.lng",
-              "[General]\r\nLanguage=Deutsch\r\n[PWind]\r\nPWind.Caption=Fortschritt\r\n"
-              "PWind.State.Caption=Optimierung läuft ...\r\n[OWind]\r\nOWind.Caption=Bericht\r\n");
+  AddLanguage(
+      "Deutsch.lng",
+      "[General]\r\nLanguage=Deutsch\r\n[PWind]\r\nPWind.Caption=Fortschritt\r\n"
+      "PWind.State.Caption=Optimierung l\xE4uft ...\r\n[OWind]\r\nOWind.Caption=Bericht\r\n");  // code page
   Start();
   main().Lng1.SetLanguage("Deutsch");
   main().Lng1.ApplyLanguage();

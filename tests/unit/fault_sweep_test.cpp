@@ -26,6 +26,7 @@
 #include "optimizer_test_support.h"
 #include "processes/process_manager_form.h"
 #include "resources/english_lng.h"
+#include "startup/reg_file.h"
 #include "startup/startup_backup.h"
 #include "startup/startup_manager_form.h"
 
@@ -558,7 +559,7 @@ TEST_F(PlatformSweep, StartupManagerDelete) {
        },
        [&](platform::SimPlatform& s) {
          for (const std::string& text : backups(s, "Startup.reg"))
-           if (text.find("\"Tool\"=") != std::string::npos) return true;
+           if (startup::RegFileText(text).find("\"Tool\"=") != std::string::npos) return true;
          return false;
        }},
       {"Mid.lnk", [&](platform::SimPlatform& s) { return s.files.FileExists(link); },

@@ -12,6 +12,7 @@
 #include "language/resource_file.h"
 #include "language_test_components.h"
 #include "platform/sim/sim_platform.h"
+#include "platform/utf.h"
 #include "resources/english_lng.h"
 
 namespace nimbrel::language {
@@ -161,6 +162,53 @@ TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderPassingOverFoldersOnly) {
   lng.ApplyLanguage();
   EXPECT_EQ(group.caption, "Physical memory");
   EXPECT_EQ(lng.Code(), 1033);
+}
+
+// Without a mark a file is in the ANSI code page (Windows-1252 on the simulated machine), as
+// every translation made before; with one it is UTF-8 or UTF-16 and may hold any character.
+TEST_F(LanguageFileTest, AFileIsReadInTheEncodingItsMarkNames) {
+  const auto file = [](const std::string& language, const std::string& caption, const std::string& message) {
+    return "[General]\r\nLanguage=" + language +
+           "\r\nCode=1049\r\n[MainForm]\r\nMainForm.RAMGroupBox.Caption=" + caption +
+           "\r\n[Messages]\r\nMSG5=" + message + "\r\n";
+  };
+  const std::string russian = "\xD0\xA0\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xB8\xD0\xB9";
+  const std::string caption = "\xD0\x9F\xD0\xB0\xD0\xBC\xD1\x8F\xD1\x82\xD1\x8C \xE5\x86\x85\xE5\xAD\x98";
+  const std::string message = "\xD0\x97\xD0\xB0\xD0\xBF\xD0\xB8\xD1\x81\xD0\xB8 \xF0\x9F\x9A\x80";
+  const std::string unicode = file(russian, caption, message);
+  std::string big_endian = platform::Utf8ToUtf16Le(unicode);
+  for (size_t i = 0; i + 1 < big_endian.size(); i += 2) std::swap(big_endian[i], big_endian[i + 1]);
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::string language, caption, message;
+  } cases[] = {
+      {"no mark: the code page",
+       file("Fran\xE7"
+            "ais",
+            "M\xE9moire \x96 \x93vive\x94", "\x80 5"),
+       "Fran\xC3\xA7"
+       "ais",
+       "M\xC3\xA9moire \xE2\x80\x93 \xE2\x80\x9Cvive\xE2\x80\x9D", "\xE2\x82\xAC 5"},
+      {"UTF-8 mark", "\xEF\xBB\xBF" + unicode, russian, caption, message},
+      {"UTF-16 LE mark", "\xFF\xFE" + platform::Utf8ToUtf16Le(unicode), russian, caption, message},
+      {"UTF-16 BE mark", "\xFE\xFF" + big_endian, russian, caption, message},
+      // UTF-8 saved without its mark is taken for the code page, as Windows takes it.
+      {"UTF-8 without mark", file("\xD0\x9F", "x", "y"), "\xC3\x90\xC5\xB8", "x", "y"},
+  };
+  lng.SetPath(kFolder);
+  lng.SetLanguage("Translation");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim.files.AddFile(kFolder + "Translation.lng", c.bytes);
+    lng.ApplyLanguage();
+    EXPECT_EQ(lng.Code(), 1049);
+    EXPECT_EQ(group.caption, c.caption);
+    EXPECT_EQ(lng.ReadMessage("MSG5"), c.message);
+    std::vector<std::string> list;
+    lng.ListLanguages(list);
+    EXPECT_EQ(list, std::vector<std::string>{c.language});
+  }
 }
 
 TEST_F(LanguageFileTest, ListLanguagesOfMissingFolderIsEmpty) {

@@ -28,7 +28,8 @@ class SimWorld {
   void UseMemory(platform::Memory& memory) {
     platform::Platform& p = sim_->platform();
     swapped_.emplace(platform::Platform{memory, p.cpu, p.locale, p.clock, p.clipboard, p.registry, p.files,
-                                        p.processes, p.shell, p.hotkeys, p.resources, p.instances});
+                                        p.processes, p.shell, p.hotkeys, p.resources, p.instances,
+                                        p.code_page});
     platform::Install(&*swapped_);
   }
 

@@ -39,10 +39,11 @@ class StartupSourcesTest : public ::testing::Test {
     const auto text = sim.files.Contents(folder + "\\Startup.reg");
     EXPECT_TRUE(text.has_value());
     if (text) {
-      EXPECT_TRUE(ParseRegFile(*text, keys)) << *text;
+      EXPECT_TRUE(ParseRegFile(RegFileText(*text), keys)) << RegFileText(*text);
     }
     return keys;
   }
+  std::string BackupFile() const { return std::string(kProgramBackup) + "\\Startup.reg"; }
 
   platform::SimPlatform& sim = platform::InstallSimPlatform();
 };
@@ -164,8 +165,11 @@ TEST_F(StartupSourcesTest, AnExpandableValueIsListedAsStoredAndFoundExpanded) {
 }
 
 TEST_F(StartupSourcesTest, DeletingAValueKeepsItInStartupRegFirst) {
-  const std::string tricky_name = "Odd \"name\" \\ with\r\nbreak";
-  sim.registry.SetString(RegRoot::CurrentUser, kRun, tricky_name, "\"C:\\a b\\x.exe\" /start");
+  // Cyrillic, CJK and an emoji, which only a Unicode file keeps.
+  const std::string tricky_name =
+      "Odd \"name\" \\ \xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D \xF0\x9F\x98\x80 with\r\nbreak";
+  const std::string command = "\"C:\\a b\\\xD0\x9F\\\xE5\xB7\xA5\xF0\x9F\x9A\x80.exe\" /start";
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, tricky_name, command);
   sim.registry.SetString(RegRoot::LocalMachine, kRun, "Machine", "%ProgramFiles%\\m.exe",
                          platform::RegType::ExpandString);
   const StartupFolders folders = FindStartupFolders();
@@ -174,15 +178,17 @@ TEST_F(StartupSourcesTest, DeletingAValueKeepsItInStartupRegFirst) {
   EXPECT_TRUE(sim.registry.ValueNames(RegRoot::CurrentUser, kRun).empty());
   EXPECT_TRUE(sim.registry.ValueNames(RegRoot::LocalMachine, kRun).empty());
 
-  const std::string text = *sim.files.Contents(std::string(kProgramBackup) + "\\Startup.reg");
-  EXPECT_EQ(text.rfind("REGEDIT4\r\n", 0), 0u);
-  EXPECT_EQ(text.find("REGEDIT4", 1), std::string::npos);  // the header once
+  const std::string bytes = *sim.files.Contents(BackupFile());
+  EXPECT_EQ(bytes.rfind("\xFF\xFEW\0i\0n\0d\0o\0w\0s\0", 0), 0u);  // UTF-16 LE after its mark
+  const std::string text = RegFileText(bytes);
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\r\n\r\n[", 0), 0u);
+  EXPECT_EQ(text.find("Windows Registry", 1), std::string::npos);  // the header once
   const std::vector<RegFileKey> keys = Backup(kProgramBackup);
   ASSERT_EQ(keys.size(), 2u);
   EXPECT_EQ(keys[0].name, std::string("HKEY_CURRENT_USER\\") + kRun);
   ASSERT_EQ(keys[0].values.size(), 1u);
   EXPECT_EQ(keys[0].values[0].name, tricky_name);
-  EXPECT_EQ(keys[0].values[0].data, std::string("\"C:\\a b\\x.exe\" /start") + '\0');
+  EXPECT_EQ(keys[0].values[0].data, command + '\0');
   EXPECT_EQ(keys[1].name, std::string("HKEY_LOCAL_MACHINE\\") + kRun);
   EXPECT_EQ(keys[1].values[0].type, platform::kRegExpandSz);
   EXPECT_FALSE(sim.files.FileExists(std::string(kProgramBackup) + "\\Startup.reg.new"));
@@ -225,6 +231,155 @@ TEST_F(StartupSourcesTest, WhatCannotBeDeletedOrBackedUpStaysWhereItIs) {
   sim.registry.FailValueReads(true);
   EXPECT_EQ(DeleteStartupEntry("User", 3, folders), DeleteOutcome::BackupFailed);
   EXPECT_TRUE(sim.registry.GetString(RegRoot::CurrentUser, kRun, "User").has_value());
+}
+
+// Names and texts in Cyrillic, CJK and with an emoji: listed as they are, and what a
+// restore from the backup puts back (as regedit imports Startup.reg) is exactly what was
+// deleted; a shortcut keeps its name, target and arguments in the backup folder.
+TEST_F(StartupSourcesTest, UnicodeEntriesAreListedAndARestoreBringsBackExactlyWhatWasDeleted) {
+  const std::string cyrillic = "\xD0\x9F\xD1\x80\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD0\xBC\xD0\xBC\xD0\xB0";
+  const std::string cjk = "\xE5\xB7\xA5\xE5\x85\xB7";
+  const std::string emoji = "\xF0\x9F\x9A\x80";
+  const struct {
+    RegRoot root;
+    const char* key;
+    StartupSource source;
+    std::string name;
+    uint32_t type;
+    std::string data;
+  } values[] = {
+      {RegRoot::CurrentUser, kRun, 3, cyrillic, platform::kRegSz,
+       "\"C:\\" + cjk + "\\" + cyrillic + ".exe\" /" + emoji + '\0'},
+      {RegRoot::CurrentUser, kRun, 3, cjk + " " + emoji, platform::kRegExpandSz,
+       "%APPDATA%\\" + emoji + "\\t.exe" + '\0'},
+      {RegRoot::LocalMachine, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", 7, emoji,
+       platform::kRegSz, cyrillic + "\r\n" + cjk + '\0'},
+  };
+  for (const auto& v : values) sim.registry.SetRaw(v.root, v.key, v.name, v.type, v.data);
+  const std::string link_name = cyrillic + " " + emoji + ".lnk";
+  sim.shell.CreateShortcut(std::string(kUserStartup) + "\\" + link_name, "C:\\" + cjk + ".exe",
+                           "/" + cyrillic);
+
+  std::vector<std::string> listed;
+  for (const StartupEntry& e : ReadAll()) listed.push_back(e.Name + "|" + e.FileName + "|" + e.Parameters);
+  EXPECT_EQ(listed, (std::vector<std::string>{
+                        link_name + "|C:\\" + cjk + ".exe|/" + cyrillic,
+                        cyrillic + "|C:\\" + cjk + "\\" + cyrillic + ".exe|/" + emoji,
+                        cjk + " " + emoji + "|%APPDATA%\\" + emoji + "\\t.exe|",
+                        emoji + "|" + cyrillic + "\r\n" + cjk + "|",
+                    }));
+
+  const StartupFolders folders = FindStartupFolders();
+  ASSERT_EQ(DeleteStartupEntry(link_name, 1, folders), DeleteOutcome::Deleted);
+  for (const auto& v : values)
+    ASSERT_EQ(DeleteStartupEntry(v.name, v.source, folders), DeleteOutcome::Deleted);
+  std::string target, args;
+  ASSERT_TRUE(sim.shell.ResolveShortcut(std::string(kProgramBackup) + "\\" + link_name, target, args));
+  EXPECT_EQ(target, "C:\\" + cjk + ".exe");
+  EXPECT_EQ(args, "/" + cyrillic);
+
+  for (const RegFileKey& key : Backup(kProgramBackup)) {
+    const bool user = key.name.starts_with("HKEY_CURRENT_USER\\");
+    const std::string path = key.name.substr(key.name.find('\\') + 1);
+    for (const platform::RegValue& v : key.values)
+      sim.registry.SetRaw(user ? RegRoot::CurrentUser : RegRoot::LocalMachine, path, v.name, v.type, v.data);
+  }
+  for (const auto& v : values) {
+    SCOPED_TRACE(v.name);
+    const std::optional<platform::RegValue> restored = sim.registry.GetRaw(v.root, v.key, v.name);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->type, v.type);
+    EXPECT_EQ(restored->data, v.data);
+  }
+}
+
+// Copies made as REGEDIT4 (in the code page, Windows-1252 here) are written again as version 5
+// at the next deletion, every key and value kept, and later copies are added to that.
+TEST_F(StartupSourcesTest, AnEarlierRegedit4BackupIsConvertedOnceWithEveryEntry) {
+  const std::string regedit4 =
+      "REGEDIT4\r\n\r\n"
+      "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
+      "\"Caf\xE9\"=\"\\\"C:\\\\Program Files\\\\Caf\xE9\\\\c.exe\\\" /\x80\"\r\n"
+      "@=\"default\"\r\n"
+      "; a line of the user's own\r\n"
+      "\"Long\"=hex(2):25,53,79,73,74,65,6d,52,6f,6f,74,25,5c,\\\r\n"
+      "  e9,2e,65,78,65,00\r\n"
+      "\"Lines\"=hex(1):61,0d,0a,62,00\r\n"
+      "\r\n"
+      "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce]\r\n"
+      "\"Bin\"=hex:00,e9,ff\r\n"
+      "\"N\"=dword:0000002a\r\n"
+      "\"M\"=hex(7):61,00,9c,00,00\r\n";
+  sim.files.AddFile(BackupFile(), regedit4);
+  const std::vector<RegFileKey> before = Backup(kProgramBackup);
+  ASSERT_EQ(before.size(), 2u);
+
+  const std::string name = "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9 \xF0\x9F\x9A\x80";
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, name, "C:\\\xE6\x96\xB0.exe");
+  const StartupFolders folders = FindStartupFolders();
+  ASSERT_EQ(DeleteStartupEntry(name, 3, folders), DeleteOutcome::Deleted);
+  const std::string converted = *sim.files.Contents(BackupFile());
+  ASSERT_EQ(converted.rfind(kRegFileMark, 0), 0u);
+  const std::vector<RegFileKey> after = Backup(kProgramBackup);
+  ASSERT_EQ(after.size(), 3u);
+  for (size_t k = 0; k < before.size(); ++k) {
+    SCOPED_TRACE(before[k].name);
+    EXPECT_EQ(after[k].name, before[k].name);
+    ASSERT_EQ(after[k].values.size(), before[k].values.size());
+    for (size_t v = 0; v < before[k].values.size(); ++v) {
+      EXPECT_EQ(after[k].values[v].name, before[k].values[v].name);
+      EXPECT_EQ(after[k].values[v].type, before[k].values[v].type);
+      EXPECT_EQ(after[k].values[v].data, before[k].values[v].data);
+    }
+  }
+  // What the old file meant, in the program's UTF-8.
+  EXPECT_EQ(after[0].values[0].name, "Caf\xC3\xA9");
+  EXPECT_EQ(after[0].values[0].data,
+            "\"C:\\Program Files\\Caf\xC3\xA9\\c.exe\" /\xE2\x82\xAC" + std::string(1, '\0'));
+  EXPECT_EQ(after[0].values[2].data, "%SystemRoot%\\\xC3\xA9.exe" + std::string(1, '\0'));
+  EXPECT_EQ(after[1].values[0].data, std::string("\x00\xE9\xFF", 3));
+  EXPECT_EQ(after[2].values[0].name, name);
+
+  // Converted once: the next copy is added after the bytes already there.
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "Next", "n.exe");
+  ASSERT_EQ(DeleteStartupEntry("Next", 3, folders), DeleteOutcome::Deleted);
+  EXPECT_EQ(sim.files.Contents(BackupFile())->rfind(converted, 0), 0u);
+  EXPECT_EQ(Backup(kProgramBackup).size(), 4u);
+}
+
+TEST_F(StartupSourcesTest, AConversionThatCannotBeWrittenLeavesTheOldFileWhole) {
+  const std::string regedit4 = "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\x]\r\n\"Old\"=\"o.exe\"\r\n";
+  sim.files.AddFile(BackupFile(), regedit4);
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "User", "u.exe");
+  const StartupFolders folders = FindStartupFolders();
+  for (const bool short_write : {true, false}) {
+    SCOPED_TRACE(short_write ? "cut short" : "not replaced (read-only)");
+    if (short_write)
+      sim.files.SetShortWriteLimit(20);
+    else
+      sim.files.SetAttributes(BackupFile(), platform::kAttrReadOnly);
+    EXPECT_EQ(DeleteStartupEntry("User", 3, folders), DeleteOutcome::BackupFailed);
+    sim.files.ClearFaults();
+    sim.files.SetAttributes(BackupFile(), platform::kAttrArchive);
+    EXPECT_EQ(*sim.files.Contents(BackupFile()), regedit4);
+    EXPECT_FALSE(sim.files.FileExists(BackupFile() + ".new"));
+    EXPECT_TRUE(sim.registry.GetString(RegRoot::CurrentUser, kRun, "User").has_value());
+  }
+}
+
+// A file that is not a registry file this program reads (damaged, edited by hand) is never
+// written over: it stays whole under a free name, and a new file takes the copy.
+TEST_F(StartupSourcesTest, AnUnreadableBackupIsKeptBesideAndANewOneBegins) {
+  const std::string damaged = "REGEDIT4\r\n[HKEY_CURRENT_USER\\x]\r\n\"Old\"=-\r\n\"Kept\"=\"k\xE9\"\r\n";
+  sim.files.AddFile(BackupFile(), damaged);
+  sim.files.AddFile(std::string(kProgramBackup) + "\\Startup (2).reg", "taken");
+  sim.registry.SetString(RegRoot::CurrentUser, kRun, "User", "u.exe");
+  ASSERT_EQ(DeleteStartupEntry("User", 3, FindStartupFolders()), DeleteOutcome::Deleted);
+  EXPECT_EQ(sim.files.Contents(std::string(kProgramBackup) + "\\Startup (3).reg"), damaged);
+  const std::vector<RegFileKey> keys = Backup(kProgramBackup);
+  ASSERT_EQ(keys.size(), 1u);
+  ASSERT_EQ(keys[0].values.size(), 1u);
+  EXPECT_EQ(keys[0].values[0].name, "User");
 }
 
 TEST_F(StartupSourcesTest, AProgramFolderThatCannotBeWrittenSendsTheBackupToAppData) {

@@ -362,8 +362,8 @@ struct FaultLayer::Parts {
         hotkeys(p.hotkeys, f),
         resources(p.resources, f),
         instances(p.instances, f),
-        platform{memory, cpu,       locale, p.clock, clipboard, registry,
-                 files,  processes, shell,  hotkeys, resources, instances} {}
+        platform{memory,    cpu,   locale,  p.clock,   clipboard, registry,   files,
+                 processes, shell, hotkeys, resources, instances, p.code_page} {}
   FaultyMemory memory;
   FaultyCpu cpu;
   FaultyLocale locale;

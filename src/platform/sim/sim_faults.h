@@ -8,7 +8,7 @@
 // without asking the simulation. Not counted: releases, which a caller cannot handle
 // otherwise (VirtualFree, CloseKey, clipboard Close, DestroyIcon, DeleteGlobalAtom, hotkey
 // Unregister), and calls that have no failure (clock, screen size, version, current process,
-// executable path, locale formats, help, console output). Tests that set the simulation up
+// executable path, locale formats, code page, help, console output). Tests that set the simulation up
 // through its own objects are not counted either.
 #include <atomic>
 #include <functional>

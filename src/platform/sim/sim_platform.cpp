@@ -27,8 +27,8 @@ std::vector<std::string> SimDebugOutput() {
 }
 
 SimPlatform::SimPlatform()
-    : platform_{memory, cpu,       locale, clock,   clipboard, registry,
-                files,  processes, shell,  hotkeys, resources, instances} {
+    : platform_{memory,    cpu,   locale,  clock,     clipboard, registry, files,
+                processes, shell, hotkeys, resources, instances, code_page} {
   for (SpecialFolder folder : {SpecialFolder::Startup, SpecialFolder::CommonStartup, SpecialFolder::Windows,
                                SpecialFolder::System, SpecialFolder::AppData}) {
     std::string path;

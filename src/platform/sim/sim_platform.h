@@ -6,6 +6,7 @@
 
 #include "platform/platform.h"
 #include "platform/sim/sim_clipboard.h"
+#include "platform/sim/sim_code_page.h"
 #include "platform/sim/sim_faults.h"
 #include "platform/sim/sim_file_system.h"
 #include "platform/sim/sim_instances.h"
@@ -44,6 +45,7 @@ class SimPlatform {
   SimHotKeys hotkeys;
   SimResources resources;
   SimInstances instances;
+  SimCodePage code_page;
 
  private:
   Platform platform_;  // the simulated objects themselves, uncounted

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sim/sim_code_page.h"
+#include "platform/utf.h"
+
 namespace nimbrel::platform {
 
 // ---- memory ----
@@ -268,26 +271,12 @@ std::string SimLocale::FormatTime(const LocalTime& t, const std::string& picture
 }
 
 std::string SimLocale::SystemTextToUtf8(const std::string& text) {
-  // 0x80..0x9F of Windows-1252; 0 marks the bytes the code page leaves unassigned.
-  static constexpr uint16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                         0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   std::string out;
   for (const char c : text) {
-    const auto byte = static_cast<uint8_t>(c);
-    const uint32_t code = byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
-    if (code == 0 && byte != 0) return {};
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+    const char32_t code = Windows1252ToUnicode(static_cast<unsigned char>(c));
+    // This conversion refuses the bytes the code page leaves undefined.
+    if (code >= 0x80 && code < 0xA0) return {};
+    AppendUtf8(out, code);
   }
   return out;
 }

@@ -6,7 +6,8 @@
 
 namespace nimbrel::platform::simtext {
 
-// Windows wildcard match: '*' any run, '?' one character, letter case ignored.
-bool WildcardMatch(std::string_view pattern, std::string_view name);
+// Windows wildcard match: '*' any run, '?' one UTF-16 unit (a whole character but for the
+// astral ones, which take two), letter case ignored.
+bool WildcardMatch(std::string_view pattern_utf8, std::string_view name_utf8);
 
 }  // namespace nimbrel::platform::simtext

@@ -160,6 +160,11 @@ class Win32Instances : public Instances {
   unsigned code_page_ = 0;  // of the caller's console, for output redirected to a file or pipe
 };
 
+class Win32CodePage : public CodePage {
+ public:
+  std::string AnsiToUtf8(std::string_view text) override;
+};
+
 // The windows set through SetHelpOwnerWindow and SetHotKeyWindow.
 uintptr_t HelpOwnerWindow();
 uintptr_t HotKeyWindow();

@@ -41,8 +41,9 @@ Platform& InstallSystemPlatform() {
   static win32::Win32HotKeys hotkeys;
   static win32::Win32Resources resources;
   static win32::Win32Instances instances;
-  static Platform platform{memory, cpu,       locale, clock,   clipboard, registry,
-                           files,  processes, shell,  hotkeys, resources, instances};
+  static win32::Win32CodePage code_page;
+  static Platform platform{memory,    cpu,   locale,  clock,     clipboard, registry, files,
+                           processes, shell, hotkeys, resources, instances, code_page};
   Install(&platform);
   return platform;
 }

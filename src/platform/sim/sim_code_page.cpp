@@ -1,0 +1,25 @@
+#include "platform/sim/sim_code_page.h"
+
+#include <cstdint>
+
+#include "platform/utf.h"
+
+namespace nimbrel::platform {
+
+char32_t Windows1252ToUnicode(unsigned char byte) {
+  // 0x80..0x9F; the rest of the code page is Latin-1, byte for code point.
+  static constexpr uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                         0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
+}
+
+std::string SimCodePage::AnsiToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) AppendUtf8(out, Windows1252ToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace nimbrel::platform
