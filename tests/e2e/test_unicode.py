@@ -1,7 +1,6 @@
 """Names outside the ANSI code page under Wine (the prefix's is 1252, these are Cyrillic): the
 program runs from such a folder and finds what lies beside it, lists and deletes startup entries
 and processes named so, and writes its console line in the console's code page."""
-import os
 import re
 import shutil
 import subprocess
@@ -20,11 +19,6 @@ LIST = "SysListView32#0"
 RUN = r"Software\Microsoft\Windows\CurrentVersion\Run"
 
 NAME = "Дмитрий"
-# Restoring the backup with regedit needs the UTF-16 backup writer ("Windows Registry Editor
-# Version 5.00", branch unicode-files); REGEDIT4 in the ANSI code page cannot carry these
-# names. Switch on once that is merged.
-UTF16_BACKUP = os.environ.get("NIMBREL_E2E_UTF16_BACKUP", "0") == "1"
-
 # A language file in UTF-8 with its byte-order mark: its captions come through the program's
 # UTF-8 to the Unicode windows; the console line has letters of the OEM code page beyond ASCII.
 CAPTION = "Память: Mémoire ½"
@@ -177,8 +171,6 @@ def test_cyrillic_run_value_and_shortcut_are_listed_as_they_are_and_deleted_into
             wine.unix_path(link_windows).unlink()
 
 
-@pytest.mark.skipif(not UTF16_BACKUP, reason="needs the UTF-16 registry backup writer (branch unicode-files); "
-                                             "NIMBREL_E2E_UTF16_BACKUP=1 switches it on")
 def test_the_backup_of_a_cyrillic_run_value_goes_back_exactly_with_regedit(program, driver, wine):
     value, command, _, link_windows, _, _ = seed_startup_entries(wine, driver)
     try:

@@ -245,7 +245,7 @@ TEST(Win32UnicodeProcesses, ListedByTheirNameAndPath) {
   std::string version;
   EXPECT_TRUE(p.processes.VersionString(exe, "ProductName", version)) << "version texts of a file there";
 
-  EXPECT_TRUE(p.processes.Terminate(pi.dwProcessId, 5000));
+  EXPECT_EQ(p.processes.Terminate(pi.dwProcessId, 5000), TerminateResult::Ended);
   ::CloseHandle(pi.hThread);
   ::CloseHandle(pi.hProcess);
 }
