@@ -44,9 +44,8 @@ def language_file():
             value = "Русский"
         elif key == "MainForm.oOption1.Caption":
             value = CAPTION
-        elif key == "MSG27":
-            value = RESULT
         lines.append(key + sep + value)
+    lines.append("MSG27=" + RESULT)  # [Messages] is the last section; the key is one a translation adds
     return b"\xef\xbb\xbf" + ("\r\n".join(lines) + "\r\n").encode("utf-8")
 
 
