@@ -101,7 +101,7 @@ build_demo() {
 build_win32() {
   configure_win32 || { failed+=(win32:configure); return; }
   build_targets build/win32 win32 nimbrel nimbrel_win32_tests nimbrel_driver nimbrel_fixture nimbrel_wine_bench \
-    nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench
+    nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench nimbrel_helper64
 }
 
 # help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.

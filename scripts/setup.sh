@@ -11,6 +11,8 @@ PACKAGES=(
   clang libclang-rt-14-dev llvm
   # cross build of nimbrel.exe
   g++-mingw-w64-i686 g++-mingw-w64-i686-posix mingw-w64-i686-dev
+  # a 64-bit helper program for the end-to-end tests of a 32-bit program on 64-bit Windows
+  g++-mingw-w64-x86-64-posix
   # running it: Wine (32-bit), a virtual X server and the tools that look at it
   wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick procps
   # help.chm (chmcmd), the portable package and the setup program

@@ -28,7 +28,8 @@ constexpr std::array<TuningValue, 10> kTuning{{
     {RegRoot::LocalMachine, kMemoryManagement, "ContigFileAllocSize", 512, nullptr},
     {RegRoot::LocalMachine, kMemoryManagement, "LargeSystemCache", 1, nullptr},
     {RegRoot::LocalMachine, kMemoryManagement, "DisablePagingExecutive", 1, nullptr},
-    {RegRoot::LocalMachine, kAlwaysUnloadDll, "", 0, "1"},
+    // Read by Explorer, which is 64-bit on 64-bit Windows: written into the 64-bit view.
+    {RegRoot::LocalMachine64, kAlwaysUnloadDll, "", 0, "1"},
 }};
 
 }  // namespace

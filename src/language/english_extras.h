@@ -25,6 +25,8 @@ inline constexpr std::string_view kMsgEntryGone = "MSG29";
 inline constexpr std::string_view kMsgBackupFailed = "MSG30";
 inline constexpr std::string_view kMsgTerminateRefused = "MSG31";
 inline constexpr std::string_view kMsgProcessGone = "MSG32";
+// The startup manager's names of the machine's keys in the 32-bit view of 64-bit Windows.
+inline constexpr std::string_view kMsgSource32Bit[] = {"MSG33", "MSG34", "MSG35", "MSG36"};
 
 inline constexpr ExtraMessage kExtraMessages[] = {
     {kMsgUsage, "Usage: nimbrel.exe [/start] [/optimize[:veryfast|fast|medium|full|custom]] [/?]"},
@@ -42,6 +44,10 @@ inline constexpr ExtraMessage kExtraMessages[] = {
      "The process was not terminated: Windows refused it. Ending an elevated program or a service needs "
      "administrator rights."},
     {kMsgProcessGone, "The process has ended already."},
+    {kMsgSource32Bit[0], "Registry: All Users - Run (32-bit)"},
+    {kMsgSource32Bit[1], "Registry: All Users - RunOnce (32-bit)"},
+    {kMsgSource32Bit[2], "Registry: All Users - RunServices (32-bit)"},
+    {kMsgSource32Bit[3], "Registry: All Users - RunServicesOnce (32-bit)"},
 };
 
 // The English text of an extra key; empty for any other key.

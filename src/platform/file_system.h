@@ -26,6 +26,23 @@ struct FindData {
   uint64_t size = 0;
 };
 
+// On 64-bit Windows a 32-bit program that opens a file of the system folder
+// (<windows>\System32\...) is given its 32-bit twin in SysWOW64, or nothing where there is
+// none. The "Sysnative" alias reaches the real file: `path` through it when it lies in the
+// system folder of `windows_folder` (no trailing backslash), letter case ignored; else as it is.
+// Only for the program's own reading (version texts, icons, the properties sheet): the shell,
+// 64-bit, knows no such alias.
+inline std::string SysnativePath(const std::string& path, const std::string& windows_folder) {
+  const std::string system = windows_folder + "\\System32";
+  if (windows_folder.empty() || path.size() < system.size()) return path;
+  for (size_t i = 0; i < system.size(); ++i) {
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(path[i]) != lower(system[i])) return path;
+  }
+  if (path.size() > system.size() && path[system.size()] != '\\') return path;  // System32x
+  return windows_folder + "\\Sysnative" + path.substr(system.size());
+}
+
 // Paths are Windows paths ("C:\\dir\\file.ext"); names compare without letter case.
 class FileSystem {
  public:

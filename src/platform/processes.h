@@ -26,6 +26,7 @@ struct OsVersion {
   uint32_t platform_id = 2;
   uint32_t major = 5;
   uint32_t minor = 1;
+  bool wow64 = false;  // this 32-bit program runs on 64-bit Windows
 };
 
 enum class TerminateResult {

@@ -1,11 +1,17 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nimbrel::platform {
 
-enum class RegRoot { CurrentUser, LocalMachine };
+// LocalMachine is the machine's keys as this 32-bit program sees them by default: on 64-bit
+// Windows their Software branch is the 32-bit view (stored under Software\Wow6432Node).
+// LocalMachine64 is the 64-bit view, the one Windows itself and 64-bit programs use; on
+// 32-bit Windows the two are one. The current user's keys have one view.
+enum class RegRoot { CurrentUser, LocalMachine, LocalMachine64 };
 enum class RegType { None, Dword, String, ExpandString, Other };
 using RegKey = uintptr_t;  // 0 is no key
 
@@ -52,6 +58,27 @@ class Registry {
   virtual bool EnumValues(RegKey key, std::vector<RegValue>& values) = 0;
   virtual bool ReadValue(RegKey key, const std::string& name, RegValue& value) = 0;
 };
+
+// Where a key lies as 64-bit Windows stores it, and as its (64-bit) registry editor names it:
+// a key of the 32-bit view of HKLM\Software under Software\Wow6432Node. `wow64`: this 32-bit
+// program runs on 64-bit Windows. Unchanged otherwise, and for a path already in Wow6432Node.
+inline std::string RegistryPathAsStored(RegRoot root, const std::string& path, bool wow64) {
+  if (!wow64 || root != RegRoot::LocalMachine) return path;
+  constexpr std::string_view kSoftware = "software", kNode = "wow6432node";
+  auto lower = [](std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return out;
+  };
+  const size_t first_end = std::min(path.find('\\'), path.size());
+  if (lower(std::string_view(path).substr(0, first_end)) != kSoftware) return path;
+  const std::string_view rest = first_end < path.size() ? std::string_view(path).substr(first_end + 1) : "";
+  const std::string_view next = rest.substr(0, std::min(rest.find('\\'), rest.size()));
+  if (lower(next) == kNode) return path;
+  std::string stored = path.substr(0, first_end) + "\\Wow6432Node";
+  if (!rest.empty()) stored.append("\\").append(rest);
+  return stored;
+}
 
 // RAII for one open key.
 class ScopedRegKey {

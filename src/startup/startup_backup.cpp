@@ -90,7 +90,11 @@ bool BackupRegistryValue(platform::RegRoot root, const std::string& key_path,
   const std::string folder = BackupFolder();
   if (folder.empty()) return false;
   const std::string target = folder + "\\" + kRegistryBackupName;
-  const std::string entry = "\r\n" + RegKeyLine(root, key_path) + RegValueLines(value);
+  // A key of the 32-bit view by the name 64-bit Windows' registry editor gives it
+  // (Software\Wow6432Node\...), so that importing the copy puts it back where it was.
+  const std::string stored =
+      platform::RegistryPathAsStored(root, key_path, platform::Current().processes.Version().wow64);
+  const std::string entry = "\r\n" + RegKeyLine(root, stored) + RegValueLines(value);
   std::string existing;
   // A file that cannot be read is taken for a new one; the new one then only takes a place
   // that is free, so earlier copies are never replaced by a file without them.

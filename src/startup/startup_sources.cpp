@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "framework/display_scale.h"
+#include "language/english_extras.h"
 #include "platform/platform.h"
 #include "startup/command_line.h"
 #include "startup/startup_backup.h"
@@ -15,21 +16,25 @@ using platform::RegRoot;
 
 constexpr int kIconSize = 16;
 
-constexpr std::array<RegistrySource, 7> kRegistrySources{{
-    {RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Run",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
-    {RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
-    {RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices"},
-    {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\Run"},
-    {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce"},
-    {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunServices",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices"},
-    {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce",
-     "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce"},
+constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const char* kRunOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+constexpr const char* kRunServices = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServices";
+constexpr const char* kRunServicesOnce = "Software\\Microsoft\\Windows\\CurrentVersion\\RunServicesOnce";
+
+// Sources 3 to 13. The machine's keys (6 to 9) are read in the 64-bit view, where Windows and
+// 64-bit programs register; on 64-bit Windows the 32-bit view's (10 to 13) come after them.
+constexpr std::array<RegistrySource, 11> kRegistrySources{{
+    {RegRoot::CurrentUser, kRun, kRun},
+    {RegRoot::CurrentUser, kRunOnce, kRunOnce},
+    {RegRoot::CurrentUser, kRunServices, kRunServices},
+    {RegRoot::LocalMachine64, kRun, kRun},
+    {RegRoot::LocalMachine64, kRunOnce, kRunOnce},
+    {RegRoot::LocalMachine64, kRunServices, kRunServices},
+    {RegRoot::LocalMachine64, kRunServicesOnce, kRunServicesOnce},
+    {RegRoot::LocalMachine, kRun, kRun},
+    {RegRoot::LocalMachine, kRunOnce, kRunOnce},
+    {RegRoot::LocalMachine, kRunServices, kRunServices},
+    {RegRoot::LocalMachine, kRunServicesOnce, kRunServicesOnce},
 }};
 
 // The shell's small icon of a file as a picture; the handle is released here.
@@ -56,11 +61,14 @@ bool IsText(uint32_t type) { return type == platform::kRegSz || type == platform
 
 std::optional<RegistrySource> RegistrySourceOf(StartupSource source) {
   if (source < 3 || source > kLastSource) return std::nullopt;
+  // The 32-bit view is a place of its own only on 64-bit Windows.
+  if (source >= kFirst32BitSource && !platform::Current().processes.Version().wow64) return std::nullopt;
   return kRegistrySources[static_cast<size_t>(source - 3)];
 }
 
 std::string SourceMessageKey(StartupSource source) {
   if (source < kFirstSource || source > kLastSource) return {};
+  if (source >= kFirst32BitSource) return std::string(language::kMsgSource32Bit[source - kFirst32BitSource]);
   return "MSG" + std::to_string(source + 5);
 }
 

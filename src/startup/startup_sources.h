@@ -11,10 +11,13 @@
 
 namespace nimbrel::startup {
 
-// 1 and 2: the current user's and all users' startup folders; 3 to 9: the registry keys.
+// 1 and 2: the current user's and all users' startup folders; 3 to 9: the registry keys (the
+// machine's, 6 to 9, in the 64-bit view where there is one); 10 to 13: the machine's keys in
+// the 32-bit view of 64-bit Windows (none elsewhere).
 using StartupSource = int;
 inline constexpr StartupSource kFirstSource = 1;
-inline constexpr StartupSource kLastSource = 9;
+inline constexpr StartupSource kFirst32BitSource = 10;
+inline constexpr StartupSource kLastSource = 13;
 
 struct RegistrySource {
   platform::RegRoot root;
@@ -22,9 +25,11 @@ struct RegistrySource {
   const char* delete_path;  // as the key is opened to delete from it (the same key)
 };
 
-// Sources 3 to 9; nullopt for the folders and for numbers out of range.
+// Sources 3 to 13; nullopt for the folders, for numbers out of range, and for the 32-bit
+// view's keys on a 32-bit Windows (which has one view only).
 std::optional<RegistrySource> RegistrySourceOf(StartupSource source);
-// "MSG6" to "MSG14": the language file's name of each source; "" out of range.
+// "MSG6" to "MSG14", then "MSG33" to "MSG36" for the 32-bit view's keys: the language file's
+// name of each source; "" out of range.
 std::string SourceMessageKey(StartupSource source);
 
 // One row of the startup list.

@@ -30,6 +30,14 @@ class SimPlatform {
   Platform& platform() { return layer_.platform(); }
   // Makes this the platform that Current() returns.
   void Install() { platform::Install(&platform()); }
+  // 64-bit Windows under the 32-bit program: its version says so and the registry shows the
+  // machine's keys in two views.
+  void SetWindows64() {
+    OsVersion version = processes.Version();
+    version.wow64 = true;
+    processes.SetVersion(version);
+    registry.SetWow64(true);
+  }
 
   SimFaults faults;
 

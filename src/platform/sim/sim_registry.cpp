@@ -38,8 +38,8 @@ std::string SimRegistry::Canonical(const std::string& path) {
 }
 
 SimRegistry::Node* SimRegistry::Find(RegRoot root, const std::string& path) const {
-  Node* node = roots_[static_cast<int>(root)].get();
-  for (const std::string& part : Split(path)) {
+  Node* node = roots_[RootIndex(root)].get();
+  for (const std::string& part : Split(Stored(root, path))) {
     auto it = node->children.find(LowerCase(part));
     if (it == node->children.end()) return nullptr;
     node = it->second.get();
@@ -48,8 +48,8 @@ SimRegistry::Node* SimRegistry::Find(RegRoot root, const std::string& path) cons
 }
 
 SimRegistry::Node* SimRegistry::Create(RegRoot root, const std::string& path) {
-  Node* node = roots_[static_cast<int>(root)].get();
-  for (const std::string& part : Split(path)) {
+  Node* node = roots_[RootIndex(root)].get();
+  for (const std::string& part : Split(Stored(root, path))) {
     auto& child = node->children[LowerCase(part)];
     if (!child) {
       child = std::make_unique<Node>();
@@ -60,13 +60,14 @@ SimRegistry::Node* SimRegistry::Create(RegRoot root, const std::string& path) {
   return node;
 }
 
-KeyAccess SimRegistry::AccessOf(RegRoot root, const std::string& canonical) const {
+KeyAccess SimRegistry::AccessOf(RegRoot root, const std::string& path) const {
+  const std::string canonical = Canonical(Stored(root, path));
   // The most specific rule on the path wins.
   KeyAccess result = KeyAccess::Full;
   size_t best = 0;
   bool found = false;
   for (const auto& [where, access] : access_) {
-    if (where.first != static_cast<int>(root)) continue;
+    if (where.first != RootIndex(root)) continue;
     const std::string& p = where.second;
     const bool covers = p.empty() || canonical == p ||
                         (canonical.size() > p.size() && canonical.compare(0, p.size(), p) == 0 &&
@@ -203,7 +204,8 @@ std::optional<RegValue> SimRegistry::GetRaw(RegRoot root, const std::string& pat
 
 bool SimRegistry::WriteAllowed(const Handle& h, const std::string& name) {
   if (!h.writable) return false;
-  if (refused_writes_.count({static_cast<int>(h.root), h.path, LowerCase(name)}) != 0) return false;
+  if (refused_writes_.count({RootIndex(h.root), Canonical(Stored(h.root, h.path)), LowerCase(name)}) != 0)
+    return false;
   if (fail_write_countdown_ > 0 && --fail_write_countdown_ == 0) return false;
   return true;
 }
@@ -249,7 +251,8 @@ bool SimRegistry::DeleteValue(RegKey key, const std::string& name) {
   Node* node = NodeOf(key, true);
   if (node == nullptr) return false;
   const Handle& h = handles_.at(key);
-  if (refused_writes_.count({static_cast<int>(h.root), h.path, LowerCase(name)}) != 0) return false;
+  if (refused_writes_.count({RootIndex(h.root), Canonical(Stored(h.root, h.path)), LowerCase(name)}) != 0)
+    return false;
   for (auto it = node->values.begin(); it != node->values.end(); ++it)
     if (EqualNoCase(it->name, name)) {
       node->values.erase(it);
@@ -285,11 +288,11 @@ void SimRegistry::SetOther(RegRoot root, const std::string& path, const std::str
 }
 
 void SimRegistry::DeleteKey(RegRoot root, const std::string& path) {
-  std::vector<std::string> parts = Split(path);
+  std::vector<std::string> parts = Split(Stored(root, path));
   if (parts.empty()) return;
   const std::string last = LowerCase(parts.back());
   parts.pop_back();
-  Node* node = roots_[static_cast<int>(root)].get();
+  Node* node = roots_[RootIndex(root)].get();
   for (const std::string& part : parts) {
     auto it = node->children.find(LowerCase(part));
     if (it == node->children.end()) return;
@@ -331,11 +334,11 @@ std::vector<std::string> SimRegistry::ValueNames(RegRoot root, const std::string
 }
 
 void SimRegistry::SetKeyAccess(RegRoot root, const std::string& path, KeyAccess access) {
-  access_[{static_cast<int>(root), Canonical(path)}] = access;
+  access_[{RootIndex(root), Canonical(Stored(root, path))}] = access;
 }
 
 void SimRegistry::RefuseValueWrite(RegRoot root, const std::string& path, const std::string& name) {
-  refused_writes_.insert({static_cast<int>(root), Canonical(path), LowerCase(name)});
+  refused_writes_.insert({RootIndex(root), Canonical(Stored(root, path)), LowerCase(name)});
 }
 
 void SimRegistry::FailWriteNumber(int k) { fail_write_countdown_ = k > 0 ? k : 0; }

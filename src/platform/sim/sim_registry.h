@@ -58,6 +58,11 @@ class SimRegistry : public Registry {
   std::optional<std::string> GetString(RegRoot root, const std::string& path, const std::string& name) const;
   std::vector<std::string> ValueNames(RegRoot root, const std::string& path) const;
 
+  // A 64-bit Windows (the program a 32-bit one on it): LocalMachine's Software branch is then
+  // the 32-bit view under Software\Wow6432Node, LocalMachine64 the keys as stored. One tree
+  // either way, as Windows stores it; direct access takes the same views.
+  void SetWow64(bool wow64) { wow64_ = wow64; }
+
   // Faults.
   void SetKeyAccess(RegRoot root, const std::string& path, KeyAccess access);  // "" = whole root
   void RefuseValueWrite(RegRoot root, const std::string& path, const std::string& name);
@@ -100,7 +105,14 @@ class SimRegistry : public Registry {
   void Put(Node* node, const std::string& name, RegType type, std::string data);
   bool WriteAllowed(const Handle& h, const std::string& name);
 
+  // Both views of the machine's keys are one stored tree: its index, and the path as stored.
+  static int RootIndex(RegRoot root) { return root == RegRoot::CurrentUser ? 0 : 1; }
+  std::string Stored(RegRoot root, const std::string& path) const {
+    return RegistryPathAsStored(root, path, wow64_);
+  }
+
   std::unique_ptr<Node> roots_[2];
+  bool wow64_ = false;
   std::map<RegKey, Handle> handles_;
   RegKey next_key_ = 0x80;
   std::map<std::pair<int, std::string>, KeyAccess> access_;

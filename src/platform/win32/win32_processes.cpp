@@ -23,6 +23,9 @@ struct ProcessFunctions {
   using ModuleNameFn = DWORD(WINAPI*)(HANDLE, HMODULE, LPWSTR, DWORD);
   using MemoryInfoFn = BOOL(WINAPI*)(HANDLE, PROCESS_MEMORY_COUNTERS*, DWORD);
   using FullImageNameFn = BOOL(WINAPI*)(HANDLE, DWORD, LPWSTR, DWORD*);
+  // ntdll's 64-bit query for a 32-bit program on 64-bit Windows: NTSTATUS (HANDLE, class,
+  // buffer, length, returned length).
+  using Query64Fn = LONG(NTAPI*)(HANDLE, ULONG, void*, ULONG, ULONG*);
 
   SnapshotFn create_snapshot = nullptr;
   WalkFn process_first = nullptr, process_next = nullptr;
@@ -30,6 +33,7 @@ struct ProcessFunctions {
   ModuleNameFn module_file_name = nullptr;
   MemoryInfoFn memory_info = nullptr;
   FullImageNameFn full_image_name = nullptr;
+  Query64Fn query_information64 = nullptr;
 
   ProcessFunctions() {
     const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
@@ -37,6 +41,9 @@ struct ProcessFunctions {
     process_first = GetProc<WalkFn>(kernel, "Process32FirstW");
     process_next = GetProc<WalkFn>(kernel, "Process32NextW");
     full_image_name = GetProc<FullImageNameFn>(kernel, "QueryFullProcessImageNameW");
+    if (RunsOnWow64())
+      query_information64 =
+          GetProc<Query64Fn>(::GetModuleHandleW(L"ntdll.dll"), "NtWow64QueryInformationProcess64");
     // Kept loaded for the program's life, like the system's own libraries.
     const HMODULE psapi = ::LoadLibraryW(L"PSAPI.dll");
     enum_modules = GetProc<EnumModulesFn>(psapi, "EnumProcessModules");
@@ -128,6 +135,20 @@ bool Win32Processes::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
   if (!process) process.Reset(::OpenProcess(kQueryLimitedInformation | PROCESS_VM_READ, FALSE, process_id));
   if (!process) process.Reset(::OpenProcess(kQueryLimitedInformation, FALSE, process_id));
   if (!process) return false;
+  // The 32-bit record's counters end at 4 GB; a 64-bit process may use more.
+  if (f.query_information64 != nullptr) {
+    struct VmCounters64 {  // VM_COUNTERS as 64-bit Windows lays it out
+      ULONGLONG peak_virtual_size, virtual_size;
+      ULONG page_fault_count, padding;
+      ULONGLONG peak_working_set_size, working_set_size;
+      ULONGLONG rest[7];
+    } counters{};
+    constexpr ULONG kProcessVmCounters = 3;
+    if (f.query_information64(process.Get(), kProcessVmCounters, &counters, sizeof counters, nullptr) >= 0) {
+      bytes = counters.working_set_size;
+      return true;
+    }
+  }
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof pmc;
   if (!f.memory_info(process.Get(), &pmc, sizeof pmc)) return false;
@@ -139,7 +160,7 @@ bool Win32Processes::VersionStrings(const std::string& file, const std::vector<s
                                     std::vector<std::optional<std::string>>& values) {
   values.assign(keys.size(), std::nullopt);
   DWORD ignored = 0;
-  const std::wstring wide = Widen(file);
+  const std::wstring wide = Widen(ReadableFile(file));  // a 64-bit program's own, not its 32-bit twin
   const DWORD size = ::GetFileVersionInfoSizeW(wide.c_str(), &ignored);
   if (size == 0) return false;
   std::vector<char> info(size);
@@ -186,6 +207,7 @@ OsVersion Win32Processes::Version() {
   v.dwOSVersionInfoSize = sizeof v;
   OsVersion out;
   if (::GetVersionExW(&v)) out = {v.dwPlatformId, v.dwMajorVersion, v.dwMinorVersion};
+  out.wow64 = RunsOnWow64();
   return out;
 }
 

@@ -12,6 +12,12 @@ namespace nimbrel::platform::win32 {
 namespace {
 
 HKEY RootKey(RegRoot root) { return root == RegRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+
+// The rights asked for, in the root's view: the 64-bit one for LocalMachine64 (on a 32-bit
+// Windows there is only one, and the flag asks nothing more).
+REGSAM Access(RegRoot root, REGSAM rights) {
+  return root == RegRoot::LocalMachine64 && RunsOnWow64() ? rights | KEY_WOW64_64KEY : rights;
+}
 HKEY Key(RegKey key) { return reinterpret_cast<HKEY>(key); }
 
 bool IsText(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ; }
@@ -68,16 +74,16 @@ bool Win32Registry::OpenKey(RegRoot root, const std::string& path, bool create, 
   if (create) {
     DWORD disposition = 0;
     return Opened(::RegCreateKeyExW(RootKey(root), wide.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                    KEY_ALL_ACCESS, nullptr, &h, &disposition),
+                                    Access(root, KEY_ALL_ACCESS), nullptr, &h, &disposition),
                   h, key);
   }
-  return Opened(::RegOpenKeyExW(RootKey(root), wide.c_str(), 0, KEY_ALL_ACCESS, &h), h, key);
+  return Opened(::RegOpenKeyExW(RootKey(root), wide.c_str(), 0, Access(root, KEY_ALL_ACCESS), &h), h, key);
 }
 
 bool Win32Registry::OpenKeyReadOnly(RegRoot root, const std::string& path, RegKey& key) {
   key = 0;
   HKEY h = nullptr;
-  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, KEY_READ, &h), h, key);
+  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, Access(root, KEY_READ), &h), h, key);
 }
 
 void Win32Registry::CloseKey(RegKey key) {
@@ -164,7 +170,8 @@ bool Win32Registry::EnumValueNames(RegKey key, std::vector<std::string>& names) 
 bool Win32Registry::OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) {
   key = 0;
   HKEY h = nullptr;
-  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &h),
+  return Opened(::RegOpenKeyExW(RootKey(root), Widen(path).c_str(), 0,
+                                Access(root, KEY_QUERY_VALUE | KEY_SET_VALUE), &h),
                 h, key);
 }
 

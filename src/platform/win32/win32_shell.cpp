@@ -26,7 +26,7 @@ bool Win32Shell::OpenFor(uintptr_t owner_window, const std::string& file) {
 }
 
 bool Win32Shell::ShowProperties(const std::string& file) {
-  const std::wstring f = Widen(file);
+  const std::wstring f = Widen(ReadableFile(file));  // the sheet reads the file in this process
   SHELLEXECUTEINFOW info{};
   info.cbSize = sizeof info;
   info.fMask = SEE_MASK_INVOKEIDLIST;
@@ -141,12 +141,13 @@ bool Win32Shell::FolderPath(SpecialFolder folder, std::string& path) {
 
 uint32_t Win32Shell::ExeType(const std::string& file) {
   SHFILEINFOW info{};
-  return static_cast<uint32_t>(::SHGetFileInfoW(Widen(file).c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
+  return static_cast<uint32_t>(
+      ::SHGetFileInfoW(Widen(ReadableFile(file)).c_str(), 0, &info, sizeof info, SHGFI_EXETYPE));
 }
 
 IconHandle Win32Shell::ExtractFileIcon(const std::string& file, uint32_t index) {
   const HINSTANCE self = ::GetModuleHandleW(nullptr);
-  const std::wstring wide = Widen(file);
+  const std::wstring wide = Widen(ReadableFile(file));
   // 1 is ExtractIcon's answer for a file that holds no icons: no handle.
   const HICON icon = ::ExtractIconW(self, wide.c_str(), index);
   if (reinterpret_cast<uintptr_t>(icon) > 1) return reinterpret_cast<IconHandle>(icon);
@@ -159,7 +160,7 @@ IconHandle Win32Shell::ExtractFileIcon(const std::string& file, uint32_t index) 
 IconHandle Win32Shell::SmallFileIcon(const std::string& file) {
   // A program's own small icon straight from its resources: the shell's answer for a program
   // file that has one, at a fraction of the shell's cost. Anything else asks the shell.
-  const std::wstring wide = Widen(file);
+  const std::wstring wide = Widen(ReadableFile(file));
   HICON small = nullptr;
   if (::ExtractIconExW(wide.c_str(), 0, nullptr, &small, 1) > 0 && small != nullptr)
     return reinterpret_cast<IconHandle>(small);

@@ -1,4 +1,6 @@
 // Memory, CPU counters, locale and clock over kernel32 and ntdll.
+#include <algorithm>
+
 #include "platform/win32/nt_system_records.h"
 #include "platform/win32/wide.h"
 #include "platform/win32/win32_api.h"
@@ -55,9 +57,21 @@ bool Win32Cpu::Read(CpuCounters& out) {
         GetProc<NtQuerySystemInformationFn>(::GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation"));
   if (function_ == nullptr) return false;
   const auto query = reinterpret_cast<NtQuerySystemInformationFn>(function_);
-  return DecodeCpuCounters([query](uint32_t info_class, void* buffer,
-                                   uint32_t length) { return query(info_class, buffer, length, nullptr); },
-                           out);
+  if (!DecodeCpuCounters([query](uint32_t info_class, void* buffer,
+                                 uint32_t length) { return query(info_class, buffer, length, nullptr); },
+                         out))
+    return false;
+  // The basic record counts at most 32 processors for a 32-bit program on 64-bit Windows, and
+  // one processor group's only, while the idle time is every processor's: the whole count
+  // where the system gives it (Windows 7 and later).
+  using ActiveCountFn = DWORD(WINAPI*)(WORD);
+  static const auto active_count =
+      GetProc<ActiveCountFn>(::GetModuleHandleW(L"kernel32.dll"), "GetActiveProcessorCount");
+  constexpr WORD kAllGroups = 0xFFFF;
+  if (active_count != nullptr)
+    if (const DWORD n = active_count(kAllGroups); n > out.ProcessorCount)
+      out.ProcessorCount = static_cast<uint8_t>(std::min<DWORD>(n, 255));
+  return true;
 }
 
 // ---- locale ----
