@@ -77,6 +77,12 @@ void ListView::SetSubItem(int index, int column, std::string text) {
   ItemsChanged();
 }
 
+void ListView::SetItemGreyed(int index, bool greyed) {
+  if (index < 0 || index >= ItemCount() || items_[static_cast<size_t>(index)].greyed == greyed) return;
+  items_[static_cast<size_t>(index)].greyed = greyed;
+  ItemsChanged();
+}
+
 void ListView::DeleteItem(int index) {
   if (index < 0 || index >= ItemCount()) return;
   items_.erase(items_.begin() + index);
@@ -170,7 +176,9 @@ void ListView::SetSmallImages(ImageList* images) {
 }
 
 int ListView::TextListCount(std::string_view list) const {
-  return list == "Columns" ? static_cast<int>(columns_.size()) : -1;
+  if (list != "Columns") return -1;
+  return static_cast<int>(
+      std::count_if(columns_.begin(), columns_.end(), [](const ListColumn& c) { return !c.program_named; }));
 }
 
 void ListView::SetTextListItem(std::string_view list, int index, const std::string& text) {

@@ -25,6 +25,16 @@ inline constexpr std::string_view kMsgEntryGone = "MSG29";
 inline constexpr std::string_view kMsgBackupFailed = "MSG30";
 inline constexpr std::string_view kMsgTerminateRefused = "MSG31";
 inline constexpr std::string_view kMsgProcessGone = "MSG32";
+// The startup manager's Windows switch: its column and states, the button and menu texts, and
+// a switch Windows refused.
+inline constexpr std::string_view kMsgStatusColumn = "MSG37";
+inline constexpr std::string_view kMsgEnabled = "MSG38";
+inline constexpr std::string_view kMsgDisabled = "MSG39";
+inline constexpr std::string_view kMsgDisable = "MSG40";
+inline constexpr std::string_view kMsgEnable = "MSG41";
+inline constexpr std::string_view kMsgSwitchNeedsAdmin = "MSG42";
+inline constexpr std::string_view kMsgDisableEntry = "MSG43";
+inline constexpr std::string_view kMsgEnableEntry = "MSG44";
 // The startup manager's names of the machine's keys in the 32-bit view of 64-bit Windows.
 inline constexpr std::string_view kMsgSource32Bit[] = {"MSG33", "MSG34", "MSG35", "MSG36"};
 
@@ -48,6 +58,16 @@ inline constexpr ExtraMessage kExtraMessages[] = {
     {kMsgSource32Bit[1], "Registry: All Users - RunOnce (32-bit)"},
     {kMsgSource32Bit[2], "Registry: All Users - RunServices (32-bit)"},
     {kMsgSource32Bit[3], "Registry: All Users - RunServicesOnce (32-bit)"},
+    {kMsgStatusColumn, "Status"},
+    {kMsgEnabled, "Enabled"},
+    {kMsgDisabled, "Disabled"},
+    {kMsgDisable, "Disable"},
+    {kMsgEnable, "Enable"},
+    {kMsgSwitchNeedsAdmin,
+     "The entry was not switched: Windows refused it. Switching an entry for all users needs administrator "
+     "rights."},
+    {kMsgDisableEntry, "Disable startup entry"},
+    {kMsgEnableEntry, "Enable startup entry"},
 };
 
 // The English text of an extra key; empty for any other key.

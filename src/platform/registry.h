@@ -50,6 +50,7 @@ class Registry {
   virtual bool ReadString(RegKey key, const std::string& name, std::string& value) = 0;
   virtual bool WriteDword(RegKey key, const std::string& name, uint32_t value) = 0;
   virtual bool WriteString(RegKey key, const std::string& name, const std::string& value) = 0;
+  virtual bool WriteBinary(RegKey key, const std::string& name, const std::string& bytes) = 0;  // REG_BINARY
   virtual bool DeleteValue(RegKey key, const std::string& name) = 0;  // absent value is no failure
   virtual bool EnumValueNames(RegKey key, std::vector<std::string>& names) = 0;
   // Opens an existing key to read and delete its values, with no more rights than that.

@@ -71,6 +71,8 @@ class Clock {
   virtual void Sleep(uint32_t milliseconds) = 0;
   // Milliseconds since an arbitrary start; monotonic.
   virtual uint64_t TickCount() = 0;
+  // The time of day as a FILETIME: 100-nanosecond units since 1601-01-01, UTC.
+  virtual uint64_t FileTimeNow() = 0;
 };
 
 }  // namespace nimbrel::platform

@@ -28,16 +28,21 @@ constexpr fw::Layout kImage1{"Image1", {0, 0, 600, 369}};
 constexpr fw::Layout kListView1{"ListView1", {8, 8, 585, 305}};
 constexpr fw::Layout kBitBtn2{"BitBtn2", {8, 320, 121, 25}, "Refresh"};
 constexpr fw::Layout kBitBtn3{"BitBtn3", {141, 320, 108, 25}, "Delete"};
+constexpr fw::Layout kBitBtn4{"outBitBtn4", {261, 320, 108, 25}, "Disable"};
 constexpr fw::Layout kBitBtn1{"BitBtn1", {488, 320, 107, 25}, "Close"};
 constexpr fw::Layout kStatusBar1{"StatusBar1", {0, 350, 600, 19}};
 
 // Menu images of the items, by position in ImageList6.
 constexpr int kPropertiesImage = 0, kDeleteImage = 1, kWebImage = 2, kRefreshImage = 3, kFolderImage = 4;
 
-// The row's hidden fields: its source, and the program file its file actions use.
+constexpr int kStatusColumn = 3;
+
+// The row's hidden fields: its source, the program file its file actions use, and Windows'
+// switch of it (none where the source has none).
 struct RowData {
   StartupSource source = 0;
   std::string file_path;
+  std::optional<bool> enabled;
 };
 
 }  // namespace
@@ -48,6 +53,7 @@ TForm2::TForm2()
       ListView1(*this, kListView1),
       BitBtn2(*this, kBitBtn2),
       BitBtn3(*this, kBitBtn3),
+      outBitBtn4(*this, kBitBtn4),
       BitBtn1(*this, kBitBtn1),
       StatusBar1(*this, kStatusBar1),
       ImageList1(this, "ImageList1"),
@@ -61,6 +67,7 @@ TForm2::TForm2()
       SearchtheInternet1(StartupPopup, "SearchtheInternet1", "Search for file on the internet"),
       N24(StartupPopup, "N24", "-"),
       Deleteentry1(StartupPopup, "Deleteentry1", "Delete startup entry"),
+      outSwitchentry1(StartupPopup, "outSwitchentry1", "Disable startup entry"),
       N42(StartupPopup, "N42", "-"),
       Refresh1(StartupPopup, "Refresh1", "Refresh") {
   fw::Font font = GetFont();
@@ -71,6 +78,7 @@ TForm2::TForm2()
   ListView1.AddColumn({"Entry name", 170, fw::Alignment::Left});
   ListView1.AddColumn({"Filename", 280, fw::Alignment::Left});
   ListView1.AddColumn({"Parameters", 100, fw::Alignment::Left});
+  ListView1.AddColumn({"Status", 70, fw::Alignment::Left, true});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&StartupPopup);
   ListView1.SortByCaptionInLocaleOrder();
@@ -94,6 +102,8 @@ TForm2::TForm2()
   Refresh1.OnClick = fw::Bind(this, &TForm2::Refresh1Click);
   BitBtn3.OnClick = fw::Bind(this, &TForm2::BitBtn3Click);
   Deleteentry1.OnClick = fw::Bind(this, &TForm2::Deleteentry1Click);
+  outBitBtn4.OnClick = fw::Bind(this, &TForm2::outBitBtn4Click);
+  outSwitchentry1.OnClick = fw::Bind(this, &TForm2::outBitBtn4Click);
   BitBtn1.OnClick = fw::Bind(this, &TForm2::BitBtn1Click);
   ListView1.OnColumnClick = fw::Bind(this, &TForm2::ListView1ColumnClick);
   ListView1.OnSelectItem = fw::Bind(this, &TForm2::ListView1SelectItem);
@@ -117,6 +127,9 @@ void TForm2::FormShow(fw::Component&) {
   ImageList1.Clear();
   StatusBar1.SetPanelText(0, "");
   StatusBar1.SetPanelText(1, "");
+  // A column the language file does not name comes out of it empty: the program names it.
+  ListView1.SetColumnCaption(kStatusColumn, Message(language::kMsgStatusColumn));
+  ShowSwitchState();
   Timer1.SetEnabled(true);
 }
 
@@ -134,9 +147,12 @@ void TForm2::AddEntry(StartupEntry&& entry) {
     image = ImageList1.Add(ImageList2.Image(0));
   fw::ListItem row;
   row.caption = std::move(entry.Name);
-  row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters)};
+  const bool runs = entry.Enabled.value_or(true);
+  row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters),
+                   Message(runs ? language::kMsgEnabled : language::kMsgDisabled)};
   row.image_index = image;
-  row.data = std::make_shared<RowData>(RowData{entry.Source, std::move(entry.FilePath)});
+  row.greyed = !runs;
+  row.data = std::make_shared<RowData>(RowData{entry.Source, std::move(entry.FilePath), entry.Enabled});
   ListView1.AddItem(std::move(row));
   // The window repaints while it fills.
   if (fw::HasApp()) fw::App().ProcessMessages();
@@ -169,6 +185,7 @@ void TForm2::Refresh() {
 void TForm2::Refresh1Click(fw::Component&) { BitBtn2Click(BitBtn2); }
 
 void TForm2::ShowEntryCount() {
+  ShowSwitchState();
   StatusBar1.SetPanelText(0, Message("MSG5") + " " + std::to_string(ListView1.ItemCount()));
 }
 
@@ -210,6 +227,36 @@ void TForm2::ShowDeleteOutcome(DeleteOutcome outcome) {
 
 void TForm2::Deleteentry1Click(fw::Component&) { BitBtn3Click(BitBtn3); }
 
+void TForm2::outBitBtn4Click(fw::Component&) {
+  if (refresh_.Running()) return;
+  const int index = ListView1.Selected();
+  if (index < 0) return;
+  auto* data = ListView1.Item(index).Data<RowData>();
+  if (data == nullptr || !data->enabled) return;
+  const bool enable = !*data->enabled;
+  const SwitchOutcome outcome = SetStartupEntryEnabled(ListView1.Item(index).caption, data->source, enable);
+  if (outcome == SwitchOutcome::Switched) {
+    data->enabled = enable;
+    ListView1.SetSubItem(index, kStatusColumn,
+                         Message(enable ? language::kMsgEnabled : language::kMsgDisabled));
+    ListView1.SetItemGreyed(index, !enable);
+    ShowSwitchState();
+  } else if (outcome == SwitchOutcome::Refused && fw::HasApp()) {
+    fw::App().ShowMessage(Message(language::kMsgSwitchNeedsAdmin), fw::BoxKind::Warning);  // the state stays
+  }
+}
+
+void TForm2::ShowSwitchState() {
+  const int index = ListView1.Selected();
+  const RowData* data = index >= 0 ? ListView1.Item(index).Data<RowData>() : nullptr;
+  const bool can_switch = data != nullptr && data->enabled.has_value();
+  const bool runs = !can_switch || *data->enabled;
+  outBitBtn4.SetCaption(Message(runs ? language::kMsgDisable : language::kMsgEnable));
+  outBitBtn4.SetEnabled(can_switch);
+  outSwitchentry1.SetCaption(Message(runs ? language::kMsgDisableEntry : language::kMsgEnableEntry));
+  outSwitchentry1.SetEnabled(can_switch);
+}
+
 void TForm2::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm2::ListView1ColumnClick(fw::Component&, int column) {
@@ -228,6 +275,7 @@ void TForm2::ListView1ColumnClick(fw::Component&, int column) {
 }
 
 void TForm2::ListView1SelectItem(fw::Component&, int item, bool) {
+  ShowSwitchState();
   if (item < 0 || item >= ListView1.ItemCount()) return;
   StatusBar1.SetPanelText(1, Message(SourceMessageKey(SourceOf(ListView1.Item(item)))));
 }

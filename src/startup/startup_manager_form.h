@@ -1,7 +1,8 @@
 #pragma once
-// The startup manager window Form2: every startup entry of the nine sources in one list
-// kept in name order, the source of the selected entry, refresh, delete (with a copy kept
-// in the backup folder) and the file actions on the entry's program.
+// The startup manager window Form2: every startup entry of its sources in one list kept in
+// name order, with Windows' own on/off state of each; the source of the selected entry,
+// refresh, delete (with a copy kept in the backup folder), the switch, and the file actions on
+// the entry's program.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ class TForm2 : public fw::Form {
   fw::ListView ListView1;
   fw::BitBtn BitBtn2;  // "Refresh"
   fw::BitBtn BitBtn3;  // "Delete"
+  // "Disable" or "Enable", as Windows' switch of the selected entry stands; its caption is the
+  // program's own ("out"), not the language file's.
+  fw::Button outBitBtn4;
   fw::Button BitBtn1;  // "Close"
   fw::StatusBar StatusBar1;
   fw::ImageList ImageList1;  // row icons, rebuilt at every refresh
@@ -30,8 +34,8 @@ class TForm2 : public fw::Form {
   fw::ImageList ImageList6;  // menu images
   fw::Timer Timer1;          // starts the first refresh after the window is shown
   fw::PopupMenu StartupPopup;
-  fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1, N42,
-      Refresh1;
+  fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1,
+      outSwitchentry1, N42, Refresh1;
 
   // Texts of the language file's messages ("MSG5"...); set by the program's start.
   std::function<std::string(std::string_view key)> ReadMessage;
@@ -42,6 +46,7 @@ class TForm2 : public fw::Form {
   void Refresh1Click(fw::Component& sender);
   void BitBtn3Click(fw::Component& sender);
   void Deleteentry1Click(fw::Component& sender);
+  void outBitBtn4Click(fw::Component& sender);  // switches the selected entry off or on
   void BitBtn1Click(fw::Component& sender);
   void ListView1ColumnClick(fw::Component& sender, int column);
   void ListView1SelectItem(fw::Component& sender, int item, bool selected);
@@ -59,6 +64,8 @@ class TForm2 : public fw::Form {
   void Refresh();
   void AddEntry(StartupEntry&& entry);
   void ShowEntryCount();
+  // The switch button and menu item as the selected row's entry stands.
+  void ShowSwitchState();
   // The selected row's "Filename" column; nullopt when no row is selected.
   std::optional<std::string> SelectedFileName() const;
 

@@ -57,6 +57,9 @@ std::string FolderOf(platform::SpecialFolder folder) {
 
 bool IsText(uint32_t type) { return type == platform::kRegSz || type == platform::kRegExpandSz; }
 
+// Windows' switch of an entry: true when it runs; none for a source without one.
+std::optional<bool> EntryEnabled(const std::string& name, StartupSource source);
+
 }  // namespace
 
 std::optional<RegistrySource> RegistrySourceOf(StartupSource source) {
@@ -108,6 +111,7 @@ void ReadFolderEntries(const std::string& folder, StartupSource source, const En
       entry.FileName = entry.FilePath = ResolveFileName(target);
       entry.Parameters = arguments;
     }
+    entry.Enabled = EntryEnabled(name, source);
     sink(std::move(entry));
   }
 }
@@ -138,6 +142,7 @@ std::vector<std::string> ReadRegistryEntries(StartupSource source, const EntrySi
     entry.FileName = ResolveFileName(parts.file);  // %variables% find no file: shown as stored
     entry.FilePath = expandable ? ResolveFileName(p.shell.ExpandEnvironment(parts.file)) : entry.FileName;
     entry.Parameters = std::move(parts.parameters);
+    entry.Enabled = EntryEnabled(value.name, source);
     sink(std::move(entry));
   }
   return not_text;
@@ -147,8 +152,99 @@ std::string InvalidDataTypeText(const std::string& value_name) {
   return "Invalid data type for '" + value_name + "'";
 }
 
+std::optional<ApprovalPlace> ApprovalPlaceOf(StartupSource source) {
+  constexpr const char* kApproved =
+      "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\";
+  switch (source) {
+    case 1:
+      return ApprovalPlace{RegRoot::CurrentUser, std::string(kApproved) + "StartupFolder"};
+    case 2:
+      return ApprovalPlace{RegRoot::LocalMachine64, std::string(kApproved) + "StartupFolder"};
+    case 3:
+      return ApprovalPlace{RegRoot::CurrentUser, std::string(kApproved) + "Run"};
+    case 6:
+      return ApprovalPlace{RegRoot::LocalMachine64, std::string(kApproved) + "Run"};
+    case kFirst32BitSource:
+      return ApprovalPlace{RegRoot::LocalMachine64, std::string(kApproved) + "Run32"};
+    default:
+      return std::nullopt;
+  }
+}
+
+bool ApprovedToRun(const std::string& data) { return data.empty() || (data[0] & 1) == 0; }
+
+std::string ApprovalOnBytes() {
+  std::string bytes(12, '\0');
+  bytes[0] = '\x02';
+  return bytes;
+}
+
+std::string ApprovalOffBytes(uint64_t filetime) {
+  std::string bytes(12, '\0');
+  bytes[0] = '\x03';
+  for (int i = 0; i < 8; ++i) bytes[4 + i] = static_cast<char>((filetime >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+namespace {
+
+// The entry's switch value as stored; nullopt when it has none (or its key cannot be read).
+std::optional<platform::RegValue> ApprovalValue(const std::string& name, StartupSource source) {
+  const std::optional<ApprovalPlace> place = ApprovalPlaceOf(source);
+  if (!place) return std::nullopt;
+  platform::Registry& reg = platform::Current().registry;
+  platform::RegKey raw = 0;
+  if (!reg.OpenKeyReadOnly(place->root, place->path, raw)) return std::nullopt;
+  platform::ScopedRegKey key(reg, raw);
+  platform::RegValue value;
+  if (!reg.ReadValue(key.get(), name, value)) return std::nullopt;
+  return value;
+}
+
+std::optional<bool> EntryEnabled(const std::string& name, StartupSource source) {
+  if (!ApprovalPlaceOf(source)) return std::nullopt;
+  const std::optional<platform::RegValue> value = ApprovalValue(name, source);
+  return !value || ApprovedToRun(value->data);
+}
+
+DeleteOutcome DeleteEntryItself(const std::string& name, StartupSource source, const StartupFolders& folders);
+
+}  // namespace
+
+SwitchOutcome SetStartupEntryEnabled(const std::string& name, StartupSource source, bool enabled) {
+  const std::optional<ApprovalPlace> place = ApprovalPlaceOf(source);
+  if (!place) return SwitchOutcome::NoSwitch;
+  platform::Platform& p = platform::Current();
+  platform::RegKey raw = 0;
+  if (!p.registry.OpenKey(place->root, place->path, true, raw)) return SwitchOutcome::Refused;
+  platform::ScopedRegKey key(p.registry, raw);
+  const std::string bytes = enabled ? ApprovalOnBytes() : ApprovalOffBytes(p.clock.FileTimeNow());
+  return p.registry.WriteBinary(key.get(), name, bytes) ? SwitchOutcome::Switched : SwitchOutcome::Refused;
+}
+
 DeleteOutcome DeleteStartupEntry(const std::string& name, StartupSource source,
                                  const StartupFolders& folders) {
+  const std::optional<platform::RegValue> approval = ApprovalValue(name, source);
+  const std::optional<ApprovalPlace> place = ApprovalPlaceOf(source);
+  // Windows' switch of the entry goes with it: its copy is kept first, as the entry's is.
+  if (approval && !BackupRegistryValue(place->root, place->path, *approval))
+    return DeleteOutcome::BackupFailed;
+  const DeleteOutcome outcome = DeleteEntryItself(name, source, folders);
+  if (outcome == DeleteOutcome::Deleted && approval) {
+    platform::Registry& reg = platform::Current().registry;
+    platform::RegKey raw = 0;
+    if (reg.OpenKeyForValues(place->root, place->path, raw)) {
+      platform::ScopedRegKey key(reg, raw);
+      reg.DeleteValue(key.get(), name);  // left behind, it only says what an absent entry would do
+    }
+  }
+  return outcome;
+}
+
+namespace {
+
+DeleteOutcome DeleteEntryItself(const std::string& name, StartupSource source,
+                                const StartupFolders& folders) {
   platform::Platform& p = platform::Current();
   if (source == 1 || source == 2) {
     const std::string& folder = source == 1 ? folders.CurrentUser : folders.AllUsers;
@@ -179,5 +275,7 @@ DeleteOutcome DeleteStartupEntry(const std::string& name, StartupSource source,
   if (!BackupRegistryValue(where->root, where->delete_path, value)) return DeleteOutcome::BackupFailed;
   return p.registry.DeleteValue(key.get(), name) ? DeleteOutcome::Deleted : DeleteOutcome::Refused;
 }
+
+}  // namespace
 
 }  // namespace nimbrel::startup

@@ -40,6 +40,9 @@ struct StartupEntry {
   // The program file itself, for its icon and the file actions: FileName with the
   // variables of an expandable value expanded.
   std::string FilePath;
+  // Windows' own switch of the entry: true when it runs; none where the source has no switch
+  // (RunOnce and the keys of older Windows).
+  std::optional<bool> Enabled;
   StartupSource Source = 0;
   // The shell's small icon of the program (registry) or the shortcut (folder); none when
   // the shell has none.
@@ -72,6 +75,32 @@ std::vector<std::string> ReadRegistryEntries(StartupSource source, const EntrySi
 // the language file).
 std::string InvalidDataTypeText(const std::string& value_name);
 
+// Windows' own switch of a startup entry (Task Manager's Startup tab, the Settings app): a
+// binary value named as the entry under Explorer\StartupApproved\Run (Run32 for the machine's
+// 32-bit view, StartupFolder for shortcuts) of the entry's root, in the 64-bit view. The entry
+// itself stays where it is.
+struct ApprovalPlace {
+  platform::RegRoot root;
+  std::string path;
+};
+// Nullopt for a source without a switch.
+std::optional<ApprovalPlace> ApprovalPlaceOf(StartupSource source);
+// Whether a switch value lets its entry run: its first byte even (02, 06) yes, odd (03, 07) no;
+// an empty value says nothing, and the entry runs.
+bool ApprovedToRun(const std::string& data);
+// The values Windows writes: on, 02 and eleven zero bytes; off, 03 00 00 00 and the time it was
+// switched off as a FILETIME (12 bytes).
+std::string ApprovalOnBytes();
+std::string ApprovalOffBytes(uint64_t filetime);
+
+enum class SwitchOutcome {
+  Switched,
+  NoSwitch,  // the source has none
+  Refused,   // the system refused the write (the machine's entries without administrator rights)
+};
+// Switches the entry on or off as Windows does; the entry itself is not touched.
+SwitchOutcome SetStartupEntryEnabled(const std::string& name, StartupSource source, bool enabled);
+
 enum class DeleteOutcome {
   Deleted,       // removed from its source, a copy kept in the backup folder
   NotFound,      // nothing of that name in the source
@@ -80,7 +109,9 @@ enum class DeleteOutcome {
 };
 
 // Keeps a copy first (a registry value appended to "Backup\Startup.reg", a shortcut moved
-// into "Backup\"), then removes the entry. Nothing is asked and nothing is shown.
+// into "Backup\"), then removes the entry, and Windows' switch of it with a copy of that kept
+// first as well, so that a restore brings the entry back in the state it had. Nothing is asked
+// and nothing is shown.
 DeleteOutcome DeleteStartupEntry(const std::string& name, StartupSource source,
                                  const StartupFolders& folders);
 

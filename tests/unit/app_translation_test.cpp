@@ -136,7 +136,7 @@ TEST_F(ProgramTest, WithNoLanguageFileAndAnUnwritableFolderEveryHeaderAndChooser
   for (const auto& column : windows->Form1.ListView1.Columns()) headers.push_back(column.caption);
   for (const auto& column : windows->Form2.ListView1.Columns()) headers.push_back(column.caption);
   EXPECT_EQ(headers, (std::vector<std::string>{"Process name", "Filename", "ID", "Memory", "Entry name",
-                                               "Filename", "Parameters"}));
+                                               "Filename", "Parameters", "Status"}));
   EXPECT_EQ(main().Lng1.ReadMessage("MSG5"), "Entries:");
   ShowMain();
   EXPECT_EQ(main().outComboBox3.Items(), std::vector<std::string>{"English"});

@@ -136,6 +136,9 @@ class FaultyRegistry : public Registry {
   bool WriteDword(RegKey key, const std::string& name, uint32_t value) override {
     return !faults_.Fails("Registry.WriteDword") && inner_.WriteDword(key, name, value);
   }
+  bool WriteBinary(RegKey key, const std::string& name, const std::string& bytes) override {
+    return !faults_.Fails("Registry.WriteBinary") && inner_.WriteBinary(key, name, bytes);
+  }
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override {
     return !faults_.Fails("Registry.WriteString") && inner_.WriteString(key, name, value);
   }

@@ -247,6 +247,15 @@ bool SimRegistry::WriteString(RegKey key, const std::string& name, const std::st
   return true;
 }
 
+bool SimRegistry::WriteBinary(RegKey key, const std::string& name, const std::string& bytes) {
+  Node* node = NodeOf(key, true);
+  if (node == nullptr || !WriteAllowed(handles_.at(key), name)) return false;
+  Put(node, name, RegType::Other, bytes);
+  FindValue(node, name)->number = kRegBinary;
+  ++writes_;
+  return true;
+}
+
 bool SimRegistry::DeleteValue(RegKey key, const std::string& name) {
   Node* node = NodeOf(key, true);
   if (node == nullptr) return false;

@@ -33,6 +33,7 @@ class SimRegistry : public Registry {
   bool ReadString(RegKey key, const std::string& name, std::string& value) override;
   bool WriteDword(RegKey key, const std::string& name, uint32_t value) override;
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
+  bool WriteBinary(RegKey key, const std::string& name, const std::string& bytes) override;
   bool DeleteValue(RegKey key, const std::string& name) override;
   bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
   bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) override;

@@ -327,6 +327,12 @@ uint64_t SimClock::TickCount() {
   return now_;
 }
 
+uint64_t SimClock::FileTimeNow() {
+  constexpr uint64_t kStart = 134116992000000000ULL;  // 2026-01-01 00:00 UTC
+  std::lock_guard lock(mutex_);
+  return kStart + (now_ - 1000000) * 10000;
+}
+
 void SimClock::Advance(uint64_t milliseconds) {
   std::lock_guard lock(mutex_);
   now_ += milliseconds;

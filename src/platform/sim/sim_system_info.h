@@ -131,6 +131,8 @@ class SimClock : public Clock {
  public:
   void Sleep(uint32_t milliseconds) override;
   uint64_t TickCount() override;
+  // 2026-01-01 00:00 UTC at the start, moving with the clock.
+  uint64_t FileTimeNow() override;
 
   void Advance(uint64_t milliseconds);
   std::vector<uint32_t> sleeps() const;  // every requested sleep, in call order

@@ -43,6 +43,7 @@ class Win32Clock : public Clock {
   Win32Clock();
   void Sleep(uint32_t milliseconds) override;
   uint64_t TickCount() override;
+  uint64_t FileTimeNow() override;
 
  private:
   void* tick_count64_ = nullptr;  // GetTickCount64 (Vista and later)
@@ -73,6 +74,7 @@ class Win32Registry : public Registry {
   bool ReadString(RegKey key, const std::string& name, std::string& value) override;
   bool WriteDword(RegKey key, const std::string& name, uint32_t value) override;
   bool WriteString(RegKey key, const std::string& name, const std::string& value) override;
+  bool WriteBinary(RegKey key, const std::string& name, const std::string& bytes) override;
   bool DeleteValue(RegKey key, const std::string& name) override;
   bool EnumValueNames(RegKey key, std::vector<std::string>& names) override;
   bool OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) override;

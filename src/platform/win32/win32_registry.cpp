@@ -140,6 +140,12 @@ bool Win32Registry::WriteString(RegKey key, const std::string& name, const std::
                           static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
+bool Win32Registry::WriteBinary(RegKey key, const std::string& name, const std::string& bytes) {
+  return key != 0 && ::RegSetValueExW(Key(key), Widen(name).c_str(), 0, REG_BINARY,
+                                      reinterpret_cast<const BYTE*>(bytes.data()),
+                                      static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+}
+
 bool Win32Registry::DeleteValue(RegKey key, const std::string& name) {
   if (key == 0) return false;
   const LONG rc = ::RegDeleteValueW(Key(key), Widen(name).c_str());

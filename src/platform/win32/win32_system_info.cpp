@@ -157,6 +157,12 @@ Win32Clock::Win32Clock()
 
 void Win32Clock::Sleep(uint32_t milliseconds) { ::Sleep(milliseconds); }
 
+uint64_t Win32Clock::FileTimeNow() {
+  FILETIME now{};
+  ::GetSystemTimeAsFileTime(&now);
+  return (static_cast<uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+}
+
 uint64_t Win32Clock::TickCount() {
   if (tick_count64_ != nullptr) return reinterpret_cast<GetTickCount64Fn>(tick_count64_)();
   // XP: count the 49.7-day wraps of the 32-bit counter ourselves.
