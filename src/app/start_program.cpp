@@ -51,8 +51,11 @@ void EndSession(ProgramWindows& windows) {
   TMainForm& main = windows.MainForm;
   main.PrepareForEnd();
   if (optimizer::RunControl* run = main.GetRunControl()) run->EndRun(kSessionEndRunTimeoutMs);
-  // The shell keeps an icon of an ended process until the mouse passes over it.
+  // The shell keeps an icon of an ended process until the mouse passes over it, and a global
+  // atom outlives its process while the window station lives (a Restart Manager's close).
   main.TrayIcon.SetIconVisible(false);
+  const std::vector<fw::HotKeyManager::Entry> hotkeys = main.HotKeyManager1.HotKeys();
+  for (const fw::HotKeyManager::Entry& entry : hotkeys) main.HotKeyManager1.RemoveHotKey(entry.shortcut);
 }
 
 ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {

@@ -55,7 +55,8 @@ bool EndRun(ProgramWindows& windows);
 // Windows ends the session (or the Restart Manager closes the program) and ends the process
 // soon after, without a close: the settings are saved as a close saves them (a script run
 // saves nothing), a run going is aborted and its blocks released (at most
-// kSessionEndRunTimeoutMs, well inside the time Windows gives), and the tray icon is removed.
+// kSessionEndRunTimeoutMs, well inside the time Windows gives), and the tray icon and the
+// hotkey with its atom are removed.
 inline constexpr uint32_t kSessionEndRunTimeoutMs = 3000;
 void EndSession(ProgramWindows& windows);
 

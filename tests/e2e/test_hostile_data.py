@@ -72,13 +72,16 @@ def test_hostile_language_long_run_value_and_garbage_hotkey_start_show_and_exit_
         driver.call("reg-delete", "HKCU", RUN, long_name, check=False)
 
 
-def test_a_run_value_that_is_not_text_shows_one_error_box_keeps_the_rows_before_and_goes_on(
-        start_nimbrel, driver, wine):
-    # Written in the order the registry lists them (Wine lists by name).
-    first, binary, last = "NimbrelE2E A", "NimbrelE2E B Binary", "NimbrelE2E C"
+def test_values_that_are_not_text_are_named_in_one_box_and_hide_no_other_entry(start_nimbrel, driver, wine):
+    # Written in the order the registry lists them (Wine lists by name): the values that are no
+    # command lines stand between the others, and before the machine's key is read.
+    first, binary, number, last = "NimbrelE2E A", "NimbrelE2E B Binary", "NimbrelE2E B Number", "NimbrelE2E C"
+    machine = "NimbrelE2E Machine"
     driver.call("reg-write", "HKCU", RUN, first, "REG_SZ", "C:\\a.exe")
     wine.run("reg", "add", "HKCU\\" + RUN, "/v", binary, "/t", "REG_BINARY", "/d", "0102ff", "/f")
+    driver.call("reg-write", "HKCU", RUN, number, "REG_DWORD", 7)
     driver.call("reg-write", "HKCU", RUN, last, "REG_SZ", "C:\\c.exe")
+    driver.call("reg-write", "HKLM", RUN, machine, "REG_SZ", "C:\\m.exe")
     try:
         app = start_nimbrel()
         driver.wait_window(TITLE)
@@ -91,24 +94,27 @@ def test_a_run_value_that_is_not_text_shows_one_error_box_keeps_the_rows_before_
         shown = eventually(boxes, lambda b: len(b) > 0, timeout=20)
         assert len(shown) == 1, shown
         box = "hwnd:" + shown[0]
-        texts = [t["text"] for t in driver.texts(box)]
-        assert f"Invalid data type for '{binary}'" in texts, texts
+        texts = "\n".join(t["text"] for t in driver.texts(box))
+        assert f"Invalid data type for '{binary}'" in texts and f"Invalid data type for '{number}'" in texts, texts
         wine.screenshot("startup-manager-error-box")
-        # The rows read before the value stay; nothing after it was read.
+        # Every other entry is listed, the machine's after the user's too.
         rows = rows_of(driver)
-        assert first in rows and last not in rows, rows
+        assert all(name in rows for name in (first, last, machine)), rows
+        assert binary not in rows and number not in rows, rows
 
         driver.call("click", box, "OK")
         assert eventually(boxes, lambda b: not b) == [], "the box stayed"
-        # The program goes on: without the value, a refresh lists the rest.
-        driver.call("reg-delete", "HKCU", RUN, binary)
+        # Once per refresh: a refresh names them again, and lists the same.
         driver.call("click", MANAGER, "Refresh")
-        rows = eventually(lambda: rows_of(driver), lambda names: last in names)
-        assert first in rows and last in rows, rows
-        assert boxes() == []
+        shown = eventually(boxes, lambda b: len(b) > 0, timeout=20)
+        assert len(shown) == 1, shown
+        driver.call("click", "hwnd:" + shown[0], "OK")
+        assert eventually(boxes, lambda b: not b) == [], "the box stayed"
+        assert all(name in rows_of(driver) for name in (first, last, machine))
         driver.call("post-close", MANAGER)
         driver.call("post-close", TITLE)
         assert app.wait(30) == 0
     finally:
-        for name in (first, binary, last):
+        for name in (first, binary, number, last):
             driver.call("reg-delete", "HKCU", RUN, name, check=False)
+        driver.call("reg-delete", "HKLM", RUN, machine, check=False)

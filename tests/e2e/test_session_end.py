@@ -5,6 +5,7 @@ from conftest import SETTINGS_KEY
 TITLE = "Nimbrel"
 RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
 AUTOSTART = "@MainForm.option1"  # "Start when Windows starts"
+HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
 
 
 def test_a_choice_made_before_the_session_ends_is_there_at_the_next_start(start_nimbrel, driver, wine):
@@ -23,6 +24,7 @@ def test_a_choice_made_before_the_session_ends_is_there_at_the_next_start(start_
     assert app.wait(10) is not None
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Startup") == 1
     assert driver.reg_read("HKCU", RUN_KEY, "Nimbrel").endswith('nimbrel.exe" /start')
+    assert not driver.atom_exists(HOTKEY_ATOM), "the hotkey's atom would outlive the process"
 
     start_nimbrel()
     driver.wait_window(TITLE)

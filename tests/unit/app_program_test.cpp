@@ -92,6 +92,7 @@ TEST_F(ProgramTest, TheSessionsEndSavesWhatACloseSavesAndLeavesNoBlockHeld) {
     EXPECT_FALSE(optimizer::WorkerAlive);
     EXPECT_EQ(sim.memory.LiveBlocks(), 0u) << "the run's blocks released before the process ends";
     EXPECT_FALSE(main().TrayIcon.IconVisible()) << "no icon left behind in the notification area";
+    EXPECT_TRUE(main().HotKeyManager1.HotKeys().empty()) << "no hotkey or atom left behind";
     EXPECT_EQ(sim.shell.help_calls().back().command, platform::HelpCommand::CloseAll);
   }
 }

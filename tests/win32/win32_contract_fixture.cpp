@@ -61,7 +61,8 @@ void HoldInstanceNameUnopenable(const std::string& name) {
   SECURITY_ATTRIBUTES sa{sizeof sa, &sd, FALSE};
   const std::string full = "Local\\" + name;
   // Never closed: held until the test program ends.
-  if (::CreateMutexW(&sa, FALSE, platform::win32::Widen(full).c_str()) == nullptr) ADD_FAILURE() << "no holder";
+  if (::CreateMutexW(&sa, FALSE, platform::win32::Widen(full).c_str()) == nullptr)
+    ADD_FAILURE() << "no holder";
   // Without the refusal the claim would find a plain running program and show nothing.
   if (HANDLE opened = ::OpenMutexW(MUTEX_ALL_ACCESS, FALSE, platform::win32::Widen(full).c_str())) {
     ::CloseHandle(opened);
