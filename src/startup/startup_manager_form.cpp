@@ -76,9 +76,10 @@ TForm2::TForm2()
   const fw::DisplayScale scale = fw::CurrentScale();
   Image1.SetPicture(fw::Bitmap(scale.Size(600), scale.Size(369), fw::Rgb(137, 172, 222)));
   ListView1.AddColumn({"Entry name", 170, fw::Alignment::Left});
-  ListView1.AddColumn({"Filename", 280, fw::Alignment::Left});
-  ListView1.AddColumn({"Parameters", 100, fw::Alignment::Left});
-  ListView1.AddColumn({"Status", 70, fw::Alignment::Left, true});
+  // The four fit the list's width without a scroll bar.
+  ListView1.AddColumn({"Filename", 220, fw::Alignment::Left});
+  ListView1.AddColumn({"Parameters", 95, fw::Alignment::Left});
+  ListView1.AddColumn({"Status", 75, fw::Alignment::Left, true});
   ListView1.SetSmallImages(&ImageList1);
   ListView1.SetPopupMenu(&StartupPopup);
   ListView1.SortByCaptionInLocaleOrder();
