@@ -77,6 +77,12 @@ void ListView::SetSubItem(int index, int column, std::string text) {
   ItemsChanged();
 }
 
+void ListView::SetItemGreyed(int index, bool greyed) {
+  if (index < 0 || index >= ItemCount() || items_[static_cast<size_t>(index)].greyed == greyed) return;
+  items_[static_cast<size_t>(index)].greyed = greyed;
+  ItemsChanged();
+}
+
 void ListView::DeleteItem(int index) {
   if (index < 0 || index >= ItemCount()) return;
   items_.erase(items_.begin() + index);
