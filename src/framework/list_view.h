@@ -27,7 +27,7 @@ struct ListItem {
   std::vector<std::string> sub_items = {};  // column 1 onwards
   int image_index = -1;
   std::shared_ptr<void> data = nullptr;  // the row's own record, released with the row
-  bool greyed = false;                   // drawn in the system's grey text (a switched-off entry)
+  bool greyed = false;                   // shown in the system's grey text, as a switched-off entry
 
   // Text of column c: the caption for 0, else the sub-item (empty when missing).
   const std::string& ColumnText(int column) const;
@@ -58,6 +58,7 @@ class ListView : public Control {
   int AddItem(ListItem item);
   void SetCaption(int index, std::string caption);  // re-sorted when SortType::Text
   void SetSubItem(int index, int column, std::string text);
+  // A row the list does not have is left alone.
   void SetItemGreyed(int index, bool greyed);
   // Deleting the selected row leaves no selection and runs no handler.
   void DeleteItem(int index);

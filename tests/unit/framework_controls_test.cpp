@@ -243,6 +243,39 @@ TEST_F(ControlsTest, ListViewKeepsSortedRowsAndReportsSelectionChanges) {
   EXPECT_EQ(list.Columns()[1].caption, "");
 }
 
+// A greyed row stays greyed wherever sorting or deleting moves it, and only it.
+TEST_F(ControlsTest, ListViewGreyedRowsKeepTheirFlagAsRowsMove) {
+  ListView list(form, {"ListView1", {}});
+  list.SetSortType(SortType::Text);
+  for (const char* name : {"delta", "alpha", "charlie", "bravo"}) list.AddItem({name});
+  list.AddItem({.caption = "echo", .greyed = true});
+  auto greyed = [&] {
+    std::string all;
+    for (const ListItem& item : list.Items())
+      if (item.greyed) all += item.caption + " ";
+    return all;
+  };
+  EXPECT_EQ(greyed(), "echo ");
+  list.SetItemGreyed(2, true);  // charlie
+  list.SetItemGreyed(4, false);
+  EXPECT_EQ(greyed(), "charlie ");
+  list.SetItemGreyed(0, true);    // alpha
+  list.SetCaption(0, "foxtrot");  // re-sorted to the end
+  EXPECT_EQ(list.Item(4).caption, "foxtrot");
+  EXPECT_EQ(greyed(), "charlie foxtrot ");
+  list.CustomSort([](const ListItem& a, const ListItem& b) { return b.caption.compare(a.caption); });
+  EXPECT_EQ(greyed(), "foxtrot charlie ");
+  list.DeleteItem(0);  // foxtrot, before charlie
+  list.DeleteItem(3);  // bravo, after it
+  EXPECT_EQ(greyed(), "charlie ");
+  EXPECT_EQ(list.Item(2).caption, "charlie");
+
+  // Rows the list does not have: nothing happens.
+  for (int index : {-1, list.ItemCount(), 1000}) list.SetItemGreyed(index, true);
+  EXPECT_EQ(greyed(), "charlie ");
+  EXPECT_EQ(list.ItemCount(), 3);
+}
+
 TEST_F(ControlsTest, NotebookShowsOnlyTheActivePagesChildren) {
   Notebook book(form, {"PageZone", {103, 65, 257, 395}}, {"MemoryInfo", "Defragment", "Options"});
   CheckBox on_options(book.Page(2), {"option1", {}, "Start when Windows starts"});

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/framework.h"
 #include "framework/win32_backend.h"
@@ -236,6 +239,95 @@ TEST_F(Win32FrameworkTest, ListViewShowsTheRowsInTheFrameworksOrder) {
   form.list.DeleteItem(0);
   form.list.Clear();
   EXPECT_EQ(Send(list, LVM_GETITEMCOUNT), 0);
+}
+
+// Pixels of the list as it paints itself into a picture of ours, asking its form how to draw
+// each row as it does on screen.
+class ListPicture {
+ public:
+  explicit ListPicture(HWND list) : list_(list) {
+    RECT client{};
+    ::GetClientRect(list, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(info.bmiHeader), width_, -height_, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    bitmap_ = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bits_ = static_cast<const uint32_t*>(bits);
+    dc_ = ::CreateCompatibleDC(nullptr);
+    old_ = ::SelectObject(dc_, bitmap_);
+    ::SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT | PRF_ERASEBKGND);
+    ::GdiFlush();
+  }
+  ~ListPicture() {
+    ::SelectObject(dc_, old_);
+    ::DeleteDC(dc_);
+    ::DeleteObject(bitmap_);
+  }
+  ListPicture(const ListPicture&) = delete;
+  ListPicture& operator=(const ListPicture&) = delete;
+  // Pixels of the system colour `index` in a cell of row `row` (the whole row's height, the
+  // column's span).
+  int Count(int row, int column, int index) const {
+    RECT cell{};
+    cell.top = column;
+    cell.left = LVIR_BOUNDS;
+    ::SendMessageW(list_, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    if (column == 0)
+      cell.right = cell.left + static_cast<LONG>(::SendMessageW(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+    const COLORREF c = ::GetSysColor(index);
+    const uint32_t wanted = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    int n = 0;
+    for (LONG y = std::max(cell.top, 0L); y < std::min(cell.bottom, static_cast<LONG>(height_)); ++y)
+      for (LONG x = std::max(cell.left, 0L); x < std::min(cell.right, static_cast<LONG>(width_)); ++x)
+        n += (bits_[y * width_ + x] & 0xFFFFFFu) == wanted;
+    return n;
+  }
+
+ private:
+  HWND list_;
+  int width_ = 0, height_ = 0;
+  HBITMAP bitmap_ = nullptr;
+  const uint32_t* bits_ = nullptr;
+  HDC dc_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+};
+
+TEST_F(Win32FrameworkTest, GreyedRowsAreDrawnInTheSystemsGreyText) {
+  DemoForm& form = ShowDemo();
+  HWND list = Hwnd(form.list);
+  form.list.AddItem({"running.exe", {"12"}});
+  form.list.AddItem({.caption = "switched.exe", .sub_items = {"34"}, .greyed = true});
+  ASSERT_NE(::GetSysColor(COLOR_GRAYTEXT), ::GetSysColor(COLOR_WINDOWTEXT));
+  {
+    ListPicture picture(list);
+    for (int column : {0, 1}) {
+      SCOPED_TRACE(column);
+      EXPECT_GT(picture.Count(0, column, COLOR_WINDOWTEXT), 0);
+      EXPECT_EQ(picture.Count(0, column, COLOR_GRAYTEXT), 0);
+      EXPECT_GT(picture.Count(1, column, COLOR_GRAYTEXT), 0) << "the whole row is grey";
+      EXPECT_EQ(picture.Count(1, column, COLOR_WINDOWTEXT), 0);
+    }
+  }
+
+  // Changing the flag draws just that row again.
+  RECT row0{}, row1{};
+  row0.left = row1.left = LVIR_BOUNDS;
+  Send(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row0));
+  Send(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row1));
+  ::UpdateWindow(list);
+  ::ValidateRect(list, nullptr);
+  form.list.SetItemGreyed(0, true);
+  form.list.SetItemGreyed(1, false);
+  RECT update{};
+  ASSERT_TRUE(::GetUpdateRect(list, &update, FALSE));
+  EXPECT_GE(update.top, row0.top);
+  EXPECT_LE(update.bottom, row1.bottom) << "no row beneath them is drawn again";
+  ListPicture picture(list);
+  EXPECT_GT(picture.Count(0, 1, COLOR_GRAYTEXT), 0);
+  EXPECT_GT(picture.Count(1, 1, COLOR_WINDOWTEXT), 0);
+  EXPECT_EQ(picture.Count(1, 0, COLOR_GRAYTEXT), 0);
 }
 
 TEST_F(Win32FrameworkTest, InputToTheRealWindowsRunsTheFrameworksHandlers) {
@@ -572,6 +664,73 @@ TEST_F(Win32FrameworkTest, NotificationAreaMessagesReachTheTrayIcon) {
   Send(app_window, kTrayMessage, 1, WM_RBUTTONUP);
   EXPECT_EQ(optimizes, 1);
   EXPECT_EQ(shows, 1);
+}
+
+// A pop-up menu's items carry the pictures of its image list as 32-bit bitmaps with
+// premultiplied alpha; an item without a picture (none given, an index the list lacks, an
+// empty picture) is text alone; the bitmaps go with the menu.
+TEST_F(Win32FrameworkTest, MenuItemsCarryTheirPicturesWhileTheMenuIsOpen) {
+  DemoForm& form = ShowDemo();
+  ImageList images(&form, "ImageList6");
+  Bitmap folder(16, 16, Rgb(240, 200, 40));
+  folder.SetOpaque(0, 0, false);
+  images.Add(std::move(folder));
+  images.Add(Bitmap());  // a picture GDI cannot make
+  PopupMenu menu(&form, "StartupPopup");
+  menu.SetImages(&images);
+  MenuItem open(menu, "Openfolderlocation1", "Open file location");
+  MenuItem separator(menu, "N25", "-");
+  MenuItem plain(menu, "Plain1", "Plain");
+  MenuItem beyond(menu, "Beyond1", "Beyond the list");
+  MenuItem empty(menu, "Empty1", "Empty picture");
+  MenuItem disabled(menu, "Disabled1", "Disabled");
+  open.SetImageIndex(0);
+  open.SetDefault(true);
+  beyond.SetImageIndex(7);
+  empty.SetImageIndex(1);
+  disabled.SetImageIndex(0);
+  disabled.SetEnabled(false);
+
+  std::vector<HBITMAP> shown;
+  BITMAP format{};
+  std::vector<uint32_t> corners;  // the top left pixel, then the bottom right one
+  Timer reader(app_.get(), "reader", 100);
+  reader.OnTimer = [&](Component&) {
+    reader.SetEnabled(false);
+    HWND popup = ::FindWindowW(L"#32768", nullptr);
+    ASSERT_NE(popup, nullptr);
+    auto handle = reinterpret_cast<HMENU>(Send(popup, MN_GETHMENU));
+    for (int i = 0; i < ::GetMenuItemCount(handle); ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof(info);
+      info.fMask = MIIM_BITMAP;
+      ::GetMenuItemInfoW(handle, static_cast<UINT>(i), TRUE, &info);
+      shown.push_back(info.hbmpItem);
+    }
+    if (!shown.empty() && shown[0] != nullptr && ::GetObjectW(shown[0], sizeof(format), &format) != 0 &&
+        format.bmBits != nullptr) {
+      const auto* bits = static_cast<const uint32_t*>(format.bmBits);  // bottom row first
+      corners = {bits[(format.bmHeight - 1) * format.bmWidth], bits[format.bmWidth - 1]};
+    }
+    ::PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  menu.Popup(100, 100);
+
+  ASSERT_EQ(shown.size(), 6u);
+  EXPECT_NE(shown[0], nullptr);
+  EXPECT_EQ(shown[1], nullptr);
+  EXPECT_EQ(shown[2], nullptr);
+  EXPECT_EQ(shown[3], nullptr);
+  EXPECT_EQ(shown[4], nullptr);
+  EXPECT_NE(shown[5], nullptr) << "a disabled item keeps its picture";
+  EXPECT_EQ(format.bmBitsPixel, 32);
+  EXPECT_EQ(format.bmWidth, 16);
+  EXPECT_EQ(corners, (std::vector<uint32_t>{0u, 0xFFF0C828u})) << "transparent, then opaque yellow";
+  for (HBITMAP bitmap : shown) {
+    if (bitmap != nullptr) {
+      EXPECT_EQ(::GetObjectType(bitmap), 0u) << "deleted when the menu closed";
+    }
+  }
 }
 
 TEST_F(Win32FrameworkTest, TheIconComesBackWhenTheShellRestarts) {

@@ -472,19 +472,11 @@ void AppendImages(HIMAGELIST target, const ImageList& list, int from) {
     return;
   }
   const int strip = w * n;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = strip;
-  info.bmiHeader.biHeight = -h;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  GdiObject color(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (!color || bits == nullptr) return;
+  uint32_t* bits = nullptr;
+  GdiObject color = CreateDib32(strip, h, true, bits);
+  if (!color) return;
   std::string mask(static_cast<size_t>(MaskStride(strip) * h), '\0');
-  for (int k = 0; k < n; ++k)
-    PutWithMask(list.Image(from + k), k * w, static_cast<uint32_t*>(bits), strip, mask);
+  for (int k = 0; k < n; ++k) PutWithMask(list.Image(from + k), k * w, bits, strip, mask);
   GdiObject mask_bitmap(::CreateBitmap(strip, h, 1, 1, mask.data()));
   if (!mask_bitmap) return;
   ImageList_Add(target, static_cast<HBITMAP>(color.Get()), static_cast<HBITMAP>(mask_bitmap.Get()));
@@ -523,6 +515,8 @@ class ListViewPeer final : public ChildPeer {
           menu->Popup(pt.x, pt.y);
         }
         return 0;
+      case NM_CUSTOMDRAW:
+        return CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
       default:
         return 0;
     }
@@ -559,7 +553,9 @@ class ListViewPeer final : public ChildPeer {
     return columns[static_cast<size_t>(part - 1)].caption;
   }
   void SyncAll() override {
-    ::SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    // Setting the style redraws the whole list (Wine), which a changed row must not cost.
+    if ((::SendMessageW(hwnd_, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0) & LVS_EX_FULLROWSELECT) == 0)
+      ::SendMessageW(hwnd_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
     Quietly([&] {
       SyncImages();
       SyncColumns();
@@ -572,7 +568,20 @@ class ListViewPeer final : public ChildPeer {
   struct Row {
     std::vector<std::string> texts;
     int image = -1;
+    bool greyed = false;
   };
+  // Greyed rows take the system's grey text in every column; the window asks row by row only
+  // while the list has one. The rows are read as shown, which the list may be ahead of.
+  LRESULT CustomDraw(NMLVCUSTOMDRAW& draw) const {
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT)
+      return std::any_of(rows_.begin(), rows_.end(), [](const Row& row) { return row.greyed; })
+                 ? CDRF_NOTIFYITEMDRAW
+                 : CDRF_DODEFAULT;
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT && draw.nmcd.dwItemSpec < rows_.size() &&
+        rows_[draw.nmcd.dwItemSpec].greyed)
+      draw.clrText = ::GetSysColor(COLOR_GRAYTEXT);
+    return CDRF_DODEFAULT;
+  }
   void SyncImages() {
     ImageList* list = list_.SmallImages();
     const uint64_t version = list != nullptr ? list->Version() + 1 : 0;
@@ -641,7 +650,9 @@ class ListViewPeer final : public ChildPeer {
     ::SendMessageW(hwnd_, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
   }
   bool Shows(const Row& row, const ListItem& item, int columns) const {
-    if (row.image != item.image_index || static_cast<int>(row.texts.size()) != columns) return false;
+    if (row.image != item.image_index || row.greyed != item.greyed ||
+        static_cast<int>(row.texts.size()) != columns)
+      return false;
     for (int c = 0; c < columns; ++c)
       if (row.texts[static_cast<size_t>(c)] != item.ColumnText(c)) return false;
     return true;
@@ -656,7 +667,7 @@ class ListViewPeer final : public ChildPeer {
     item.pszText = caption.data();
     item.iImage = source.image_index;
     ::SendMessageW(hwnd_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
-    Row row{std::vector<std::string>(static_cast<size_t>(columns)), source.image_index};
+    Row row{std::vector<std::string>(static_cast<size_t>(columns)), source.image_index, source.greyed};
     row.texts[0] = source.caption;
     for (int c = 1; c < columns; ++c) {
       row.texts[static_cast<size_t>(c)] = source.ColumnText(c);
@@ -710,6 +721,11 @@ class ListViewPeer final : public ChildPeer {
         item.iImage = source.image_index;
         ::SendMessageW(hwnd_, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
         shown.image = source.image_index;
+      }
+      if (shown.greyed != source.greyed) {
+        // Only the colour changed, which the window does not know of: draw the row again.
+        shown.greyed = source.greyed;
+        ::SendMessageW(hwnd_, LVM_REDRAWITEMS, static_cast<WPARAM>(i), static_cast<LPARAM>(i));
       }
     }
     if (many) {

@@ -1,4 +1,5 @@
-// The notification-area icon (Shell_NotifyIcon) and pop-up menus (TrackPopupMenu).
+// The notification-area icon (Shell_NotifyIcon) and pop-up menus (TrackPopupMenu) with their
+// items' pictures.
 #include <algorithm>
 #include <iterator>
 #include <vector>
@@ -171,7 +172,48 @@ void HandleTrayMessage(WPARAM id, LPARAM event) {
   }
 }
 
+namespace {
+
+// An item's picture as Vista and later draw it beside the text: a 32-bit DIB section with
+// premultiplied alpha, its rows bottom first as the menu's own pictures are. The pictures'
+// alpha is all or nothing, so an opaque pixel keeps its colour and a transparent one is 0.
+// The picture is used at its own size: an image list's pictures are drawn at the display's
+// scale already. Null when the picture is empty or GDI refused.
+GdiObject MenuBitmap(const Bitmap& picture) {
+  const int w = picture.Width(), h = picture.Height();
+  uint32_t* bits = nullptr;
+  GdiObject bitmap = CreateDib32(w, h, false, bits);
+  if (!bitmap) return {};
+  const auto& pixels = picture.Pixels();
+  for (int y = 0; y < h; ++y) {
+    uint32_t* row = bits + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x)
+      row[x] = picture.Opaque(x, y) ? (pixels[static_cast<size_t>(y * w + x)] | 0xFF000000u) : 0u;
+  }
+  return bitmap;
+}
+
+// Gives the item its picture from the menu's image list, kept alive in `pictures`. An item
+// without one, or one GDI refused, stays text alone.
+void SetItemPicture(HMENU handle, UINT id, const MenuItem& item, std::vector<GdiObject>& pictures) {
+  const ImageList* images = item.Menu() != nullptr ? item.Menu()->Images() : nullptr;
+  const int index = item.ImageIndex();
+  if (images == nullptr || index < 0 || index >= images->Count()) return;
+  GdiObject bitmap = MenuBitmap(images->Image(index));
+  if (!bitmap) return;
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof(info);
+  info.fMask = MIIM_BITMAP;
+  info.hbmpItem = static_cast<HBITMAP>(bitmap.Get());
+  if (::SetMenuItemInfoW(handle, id, FALSE, &info)) pictures.push_back(std::move(bitmap));
+}
+
+}  // namespace
+
 void TrackPopup(PopupMenu& menu, int x, int y) {
+  // The items' pictures: the menu does not own them, so they must outlive it (declared first,
+  // they are deleted after it is destroyed).
+  std::vector<GdiObject> pictures;
   MenuHandle handle(::CreatePopupMenu());
   if (!handle) return;
   // The items as they were when the menu opened; the chosen one is clicked afterwards.
@@ -186,6 +228,7 @@ void TrackPopup(PopupMenu& menu, int x, int y) {
     ::AppendMenuW(handle.Get(), MF_STRING | (item.Enabled() ? MF_ENABLED : MF_GRAYED), id,
                   Widen(item.Caption()).c_str());
     if (item.Default()) ::SetMenuDefaultItem(handle.Get(), id, FALSE);
+    SetItemPicture(handle.Get(), id, item, pictures);
   }
   // A menu of a form's control belongs to that form; the tray's to the hidden window.
   HWND owner = ::GetActiveWindow();

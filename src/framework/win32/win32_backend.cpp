@@ -346,25 +346,35 @@ Surface::~Surface() {
   if (dc_ && old_ != nullptr) ::SelectObject(dc_.Get(), old_);
 }
 
+GdiObject CreateDib32(int width, int height, bool top_down, uint32_t*& bits) {
+  bits = nullptr;
+  if (width <= 0 || height <= 0) return {};
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = top_down ? -height : height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* raw = nullptr;
+  GdiObject bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+  if (!bitmap || raw == nullptr) return {};
+  bits = static_cast<uint32_t*>(raw);
+  return bitmap;
+}
+
 bool Surface::Resize(int width, int height) {
   if (width == width_ && height == height_ && bits_ != nullptr) return true;
   if (width <= 0 || height <= 0) return false;
   if (!dc_) dc_.Reset(::CreateCompatibleDC(nullptr));
   if (!dc_) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down rows, as Bitmap keeps them
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = ::CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) return false;
+  uint32_t* bits = nullptr;
+  GdiObject bitmap = CreateDib32(width, height, true, bits);  // top-down rows, as Bitmap keeps them
+  if (!bitmap) return false;
   if (old_ != nullptr) ::SelectObject(dc_.Get(), old_);
-  old_ = ::SelectObject(dc_.Get(), bitmap);
-  bitmap_.Reset(bitmap);
-  bits_ = static_cast<uint32_t*>(bits);
+  old_ = ::SelectObject(dc_.Get(), bitmap.Get());
+  bitmap_ = std::move(bitmap);
+  bits_ = bits;
   width_ = width;
   height_ = height;
   return true;

@@ -59,6 +59,11 @@ using MemoryDc = Handle<HDC, &::DeleteDC>;
 using IconHandle = Handle<HICON, &::DestroyIcon>;
 using MenuHandle = Handle<HMENU, &::DestroyMenu>;
 
+// A 32-bit DIB section of 0x00RRGGBB pixels (the top byte alpha where the user honours it),
+// its rows top first when `top_down`, else bottom first; `bits` points at them. Null when GDI
+// refused or the size is empty.
+GdiObject CreateDib32(int width, int height, bool top_down, uint32_t*& bits);
+
 // A 32-bit top-down DIB section selected into its own memory DC; pixels are 0x00RRGGBB
 // like Bitmap::Pixels(), so pictures are copied in without conversion.
 class Surface {
