@@ -223,9 +223,13 @@ class Driver:
         return int(w), int(h)
 
     def reg_read(self, root, key, name):
+        """The value (an int for REG_DWORD), None when the key or value is not there; a read
+        that failed otherwise raises, so that no absence check passes on a failed read."""
         lines = self.call("reg-read", root, key, name, check=False)
-        if not lines or lines[0][0] != "reg-value":
+        if lines and lines[0][0] == "reg-absent":
             return None
+        if not lines or lines[0][0] != "reg-value":
+            raise DriverError(f"reg-read {root} {key} {name}: {lines}")
         kind, data = lines[0][1], lines[0][2] if len(lines[0]) > 2 else ""
         return int(data) if kind == "REG_DWORD" else data
 

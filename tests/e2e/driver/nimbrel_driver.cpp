@@ -473,15 +473,17 @@ int CmdClick(const Args& a) {
   HWND top, child;
   if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
   const DWORD tick = GetTickCount();
+  bool answered = true;
   if (IsClass(child, WC_BUTTONW)) {
-    SendWait(child, BM_CLICK, 0, 0);
+    answered = SendWait(child, BM_CLICK, 0, 0);
   } else {
     RECT r{};
     GetClientRect(child, &r);
     LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
-    SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendWait(child, WM_LBUTTONUP, 0, at);
+    answered = SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at) && SendWait(child, WM_LBUTTONUP, 0, at);
   }
+  // A click that got no answer in time may not have been handled at all.
+  if (!answered) return Fail("click on %s: no answer within 10 s", HwndText(child).c_str());
   Line("clicked\t%s\t%lu", HwndText(child).c_str(), static_cast<unsigned long>(tick));
   return kOk;
 }
@@ -1004,16 +1006,26 @@ bool ParseRoot(const std::wstring& name, HKEY& root) {
 }
 
 // reg-read <root> <key> <value>: "reg-value <type> <data>"; strings as text, numbers in decimal.
+// A key or value that is not there answers "reg-absent <key|value>"; any other failure (access
+// denied...) is an error, so that a check for absence cannot pass on a read that failed.
 int CmdRegRead(const Args& a) {
   if (a.size() != 3) return kUsage;
   HKEY root;
   if (!ParseRoot(a[0], root)) return kUsage;
   RegKey key;
-  if (RegOpenKeyExW(root, a[1].c_str(), 0, KEY_READ, &key.h) != ERROR_SUCCESS)
-    return Fail("no key %s", Utf8(a[1]).c_str());
+  LONG rc = RegOpenKeyExW(root, a[1].c_str(), 0, KEY_READ, &key.h);
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    Line("reg-absent\tkey");
+    return kNotFound;
+  }
+  if (rc != ERROR_SUCCESS) return Fail("cannot open key %s (error %ld)", Utf8(a[1]).c_str(), rc);
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    return Fail("no value %s", Utf8(a[2]).c_str());
+  rc = RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    Line("reg-absent\tvalue");
+    return kNotFound;
+  }
+  if (rc != ERROR_SUCCESS) return Fail("cannot read value %s (error %ld)", Utf8(a[2]).c_str(), rc);
   std::vector<BYTE> data(size + sizeof(wchar_t), 0);
   RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, data.data(), &size);
   switch (type) {
