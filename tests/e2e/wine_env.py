@@ -108,6 +108,21 @@ def colours(png):
     return int(out.stdout.strip() or 0)
 
 
+def client_shot(wine, driver, title, name):
+    """A screenshot cut to a window's client area, kept in the artefacts as <name>.png: what
+    the program itself draws, without the frame, taskbar and desktop that would pass a blank
+    window's check by themselves."""
+    info = driver.fields("client-size", title)
+    width, height = map(int, info["client-size"])
+    left, top = map(int, info["client-origin"])
+    desktop = wine.screenshot(f"{name}-desktop")
+    out = artifacts_dir() / f"{name}.png"
+    subprocess.run(["convert", str(desktop), "-crop", f"{width}x{height}+{left}+{top}", "+repage", str(out)],
+                   check=True, timeout=60)
+    desktop.unlink(missing_ok=True)
+    return out
+
+
 def eventually(get, until, timeout=10.0, interval=0.2):
     """Reads get() until until(value) holds or the time is up, and returns the last value, so
     that the test's assertion shows what was there. Input sent to another process is handled
@@ -282,6 +297,14 @@ class Launched:
             if line and line[0] == "exit-code":
                 self.exit_code = int(line[1])
         return self.exit_code
+
+    def running(self):
+        """Whether the program still runs, asked of the system: exit_code only knows what
+        wait() has read."""
+        if self.exit_code is not None:
+            return False
+        answer = self.driver.call("wait-exit", self.pid, 0, check=False)
+        return bool(answer) and answer[0][0] == "error" and answer[0][1].startswith("timeout")
 
     def stop(self):
         if self.exit_code is None and self.proc.poll() is None:

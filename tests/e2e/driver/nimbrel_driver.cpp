@@ -372,6 +372,9 @@ int CmdClientSize(const Args& a) {
   RECT r{};
   GetClientRect(top, &r);
   Line("client-size\t%ld\t%ld", r.right - r.left, r.bottom - r.top);
+  POINT origin{0, 0};  // on the screen, to cut the client area out of a screenshot
+  ClientToScreen(top, &origin);
+  Line("client-origin\t%ld\t%ld", origin.x, origin.y);
   return kOk;
 }
 
@@ -1643,7 +1646,7 @@ constexpr Command kCommands[] = {
     {L"wait-window", CmdWaitWindow, "wait-window <title> <timeout-ms>"},
     {L"windows", CmdWindows, "windows [title]"},
     {L"window-info", CmdWindowInfo, "window-info <title>"},
-    {L"client-size", CmdClientSize, "client-size <title>"},
+    {L"client-size", CmdClientSize, "client-size <title> (and its origin on the screen)"},
     {L"texts", CmdTexts, "texts <title>"},
     {L"text-fit", CmdTextFit, "text-fit <title>"},
     {L"control", CmdControl, "control <title> <child>"},
