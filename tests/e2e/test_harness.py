@@ -75,6 +75,9 @@ def test_missing_things_are_errors_not_answers(driver, stand_in):
         driver.call("click", TITLE, "No such button")
     with pytest.raises(AssertionError, match="timeout"):
         driver.call("wait-window", "No such window", 200)
+    with pytest.raises(AssertionError, match="no answer"):  # a click not handled in time is not a click
+        driver.call("click", TITLE, "Busy")
+    assert driver.wait_text(TITLE, "#100", "Busy done", timeout=30) == "Busy done"
     assert driver.reg_read("HKCU", FIXTURE_KEY, "Missing") is None
     with pytest.raises(DriverError, match="reg-read"):  # a read that fails is no absence
         driver.reg_read("HKCU", "\\" + FIXTURE_KEY, "Started")

@@ -160,8 +160,8 @@ class Watch:
 def watches():
     started = []
 
-    def start(app, title):
-        w = Watch(app, title)
+    def start(app, title, **kw):
+        w = Watch(app, title, **kw)
         started.append(w)
         return w
 
@@ -451,7 +451,7 @@ def test_closing_during_an_unpaced_full_run_stops_the_worker_first(start_nimbrel
     assert launched.wait(30) == 0
     # The window's last lines up to its end: a run that had ended before the close showed its
     # completion (for the second it stays), and then this would be an ordinary close.
-    progress.until(lambda f: f[0] == "error", 30)
+    progress.until(lambda f: f[0] == "gone", 30)
     seen = [f[3] for f in progress.lines if f[0] == "text" and f[2] == "PWind.State"]
     assert COMPLETED not in seen, f"the run had ended before the close landed: {progress.lines[-8:]}"
 

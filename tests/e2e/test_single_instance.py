@@ -1,8 +1,9 @@
 """One program per session and the /optimize switch of nimbrel.exe under Wine."""
+import time
 from types import SimpleNamespace
 
 from conftest import SETTINGS_KEY
-from test_optimization import Watch
+from test_optimization import watches  # noqa: F401 (a fixture)
 from wine_env import eventually
 
 HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
@@ -81,11 +82,13 @@ def test_bad_switch_exits_2_and_runs_nothing(launch, nimbrel, driver):
     assert not program_windows(driver, "NimbrelApplication")
 
 
-def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(launch, nimbrel, driver):
+# The watchers come first, so they end after the programs: a watcher killed while it asks a
+# window for its text can leave that program hung under Wine.
+def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(watches, launch, nimbrel, driver):
     driver.call("reg-write", "HKCU", SETTINGS_KEY, "Show progress", "REG_DWORD", 0)
     driver.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
     script = launch(nimbrel, "/optimize:veryfast")
-    report = Watch(SimpleNamespace(driver=driver.for_pid(script.pid)), REPORT)
+    report = watches(SimpleNamespace(driver=driver.for_pid(script.pid)), REPORT)
     shown = report.until(lambda f: f[0] == "shown", 60)
     assert shown, f"no report: {report.lines}"
     assert not driver.tray_exists(script.pid)
@@ -97,9 +100,9 @@ def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(launc
     assert output == [], "a refused request reports no figures"
     plain = launch(nimbrel, title="Nimbrel")
     # Watched from before it could show anything: its main window comes only after the run.
-    main = Watch(SimpleNamespace(driver=driver.for_pid(plain.pid)), "@MainForm", wait_ready=False)
+    main = watches(SimpleNamespace(driver=driver.for_pid(plain.pid)), "@MainForm", wait_ready=False)
 
-    hidden = report.until(lambda f: f[0] == "hidden", 60)
+    hidden = report.until(lambda f: f[0] in ("hidden", "gone"), 60)
     assert hidden, f"the report stays: {report.lines[-5:]}"
     held = int(hidden[1]) - int(shown[1])
     assert 9000 <= held <= 30000, f"the report closed itself after {held} ms, not 10 s (nor a minute)"
@@ -111,5 +114,3 @@ def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(launc
     assert plain.running()
     assert len(program_windows(driver, "NimbrelApplication")) == 1
     assert eventually(lambda: driver.atom_exists(HOTKEY_ATOM), lambda held: held)
-    report.close()
-    main.close()

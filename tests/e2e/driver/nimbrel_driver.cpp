@@ -1396,6 +1396,7 @@ struct Watched {
 //   text <tick> <name> <text>       a child's text changed (name: NimbrelName, else class)
 //   pos <tick> <name> <position>    a progress bar moved
 //   hidden <tick>                   it is hidden again; the command ends
+//   gone <tick>                     it was destroyed (without being hidden first); ends, exit 1
 // Ticks are GetTickCount values, one clock for every process of the prefix.
 int CmdWatchWindow(const Args& a) {
   if (a.size() != 2) return kUsage;
@@ -1417,7 +1418,10 @@ int CmdWatchWindow(const Args& a) {
   RECT last{};
   for (;;) {
     const DWORD tick = GetTickCount();
-    if (!IsWindow(top)) return Fail("window gone");
+    if (!IsWindow(top)) {
+      Line("gone\t%lu", static_cast<unsigned long>(tick));  // destroyed, perhaps while still shown
+      return kNotFound;
+    }
     const bool visible = IsWindowVisible(top) != FALSE;
     if (shown && !visible) {
       Line("hidden\t%lu", static_cast<unsigned long>(tick));
