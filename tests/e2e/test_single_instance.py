@@ -41,7 +41,7 @@ def test_second_start_leaves_one_program_and_brings_its_window_forward(start_nim
     assert driver.atom_exists(HOTKEY_ATOM)
     second = launch(nimbrel, "/whatever")
     assert second.wait(30) == 0
-    assert first.running()
+    assert first.wait(3) is None, "the running program ended"
     assert len(program_windows(driver, "NimbrelApplication")) == 1
     mains = [w for w in program_windows(driver, "NimbrelForm") if w[5] == "Nimbrel"]
     assert len(mains) == 1 and mains[0][4] == "1"
@@ -71,7 +71,7 @@ def test_optimize_hands_the_run_to_the_running_program(start_nimbrel, launch, ni
     code, output = finish(run, 120)
     assert code == 0
     assert len(output) == 1 and output[0].startswith("Freed "), output
-    assert first.running()
+    assert first.wait(3) is None, "the running program ended"
 
 
 def test_bad_switch_exits_2_and_runs_nothing(launch, nimbrel, driver):
@@ -111,6 +111,6 @@ def test_a_start_during_a_script_run_waits_for_it_then_becomes_the_program(watch
     main_shown = main.until(lambda f: f[0] == "shown", 60)
     assert main_shown, f"the waiting start never became the program: {main.lines}"
     assert int(main_shown[1]) >= int(hidden[1]), "the main window showed while the script's run went on"
-    assert plain.running()
+    assert plain.wait(3) is None, "the new program ended"
     assert len(program_windows(driver, "NimbrelApplication")) == 1
     assert eventually(lambda: driver.atom_exists(HOTKEY_ATOM), lambda held: held)

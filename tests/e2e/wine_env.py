@@ -291,20 +291,14 @@ class Launched:
             return None
 
     def wait(self, timeout=30):
-        """The exit code, or None when the program is still running after timeout seconds."""
+        """The exit code, or None when the program is still running after timeout seconds
+        (the launcher reports the end as the system does; exit_code alone knows only what
+        an earlier wait() read)."""
         if self.exit_code is None:
             line = self._next(timeout)
             if line and line[0] == "exit-code":
                 self.exit_code = int(line[1])
         return self.exit_code
-
-    def running(self):
-        """Whether the program still runs, asked of the system: exit_code only knows what
-        wait() has read."""
-        if self.exit_code is not None:
-            return False
-        answer = self.driver.call("wait-exit", self.pid, 0, check=False)
-        return bool(answer) and answer[0][0] == "error" and answer[0][1].startswith("timeout")
 
     def stop(self):
         if self.exit_code is None and self.proc.poll() is None:
