@@ -5,6 +5,7 @@ from conftest import SETTINGS_KEY
 TITLE = "Nimbrel"
 RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
 AUTOSTART = "@MainForm.option1"  # "Start when Windows starts"
+HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
 
 
 def test_a_choice_made_before_the_session_ends_is_there_at_the_next_start(start_nimbrel, driver, wine):
@@ -21,6 +22,9 @@ def test_a_choice_made_before_the_session_ends_is_there_at_the_next_start(start_
     answer = driver.fields("end-session", app.pid)
     assert int(answer["windows"][0]) >= 2 and answer["windows"][2] == answer["windows"][0], answer
     assert app.wait(10) is not None
+    # Windows ends the whole session and its atom table with it; Wine ended this process alone,
+    # so the hot key's atom it held is given back here, as the rest of the suite expects.
+    driver.call("atom-release", HOTKEY_ATOM)
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Startup") == 1
     assert driver.reg_read("HKCU", RUN_KEY, "Nimbrel").endswith('nimbrel.exe" /start')
 

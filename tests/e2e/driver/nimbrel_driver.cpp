@@ -1109,6 +1109,17 @@ int CmdAtomExists(const Args& a) {
   return atom ? kOk : kNotFound;
 }
 
+// atom-release <name>: gives back one reference of a global atom, for a process that Wine ended
+// alone where Windows would have ended the whole session and its atom table with it.
+int CmdAtomRelease(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  ATOM atom = GlobalFindAtomW(a[0].c_str());
+  if (!atom) return Fail("no atom %s", Utf8(a[0]).c_str());
+  GlobalDeleteAtom(atom);
+  Line("atom-released\t%u", static_cast<unsigned>(atom));
+  return kOk;
+}
+
 // The shell keeps icons by (window, id); a modification that changes nothing succeeds only
 // for an icon that exists. Probes every window of the process (hidden and message-only ones
 // too) with the ids a program commonly uses.
@@ -1583,6 +1594,31 @@ int CmdUiLatency(const Args& a) {
   return kOk;
 }
 
+// close-at-pos <title> <progress-title> <child> <position> <timeout-ms>: posts WM_CLOSE to the
+// window the moment the progress bar shows at least that position, from inside this process:
+// a close sent through a new Wine process would come hundreds of milliseconds late.
+int CmdCloseAtPos(const Args& a) {
+  if (a.size() != 5) return kUsage;
+  unsigned long wanted = 0, timeout = 0;
+  if (!ParseUnsigned(a[3].c_str(), wanted) || !ParseUnsigned(a[4].c_str(), timeout)) return kUsage;
+  HWND target = FindTop(a[0]);
+  if (!target) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  const DWORD start = GetTickCount();
+  HWND bar = nullptr;
+  for (;;) {
+    if (!bar)
+      if (HWND top = FindTop(a[1])) bar = FindChild(top, a[2]);
+    DWORD_PTR pos = 0;
+    if (bar && SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &pos) && pos >= wanted) {
+      PostMessageW(target, WM_CLOSE, 0, 0);
+      Line("posted\t%lu\t%lu", static_cast<unsigned long>(GetTickCount()), static_cast<unsigned long>(pos));
+      return kOk;
+    }
+    if (GetTickCount() - start >= timeout) return Fail("timeout: position %lu not seen", wanted);
+    Sleep(1);
+  }
+}
+
 int CmdSleep(const Args& a) {
   unsigned long ms = 0;
   if (a.size() != 1 || !ParseUnsigned(a[0].c_str(), ms)) return kUsage;
@@ -1676,6 +1712,7 @@ constexpr Command kCommands[] = {
     {L"reg-write", CmdRegWrite, "reg-write <HKCU|HKLM> <key> <value> <REG_SZ|REG_DWORD> <data>"},
     {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
     {L"atom-exists", CmdAtomExists, "atom-exists <name>"},
+    {L"atom-release", CmdAtomRelease, "atom-release <name>"},
     {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
     {L"tray-notify", CmdTrayNotify, "tray-notify <pid|exe> <right|double|balloon>"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
@@ -1687,6 +1724,7 @@ constexpr Command kCommands[] = {
     {L"screen", CmdScreen, "screen"},
     {L"ui-latency", CmdUiLatency,
      "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
+    {L"close-at-pos", CmdCloseAtPos, "close-at-pos <title> <progress-title> <child> <position> <timeout-ms>"},
     {L"sleep", CmdSleep, "sleep <ms>"},
     {L"wait-until", CmdWaitUntil,
      "wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]"},
