@@ -22,7 +22,7 @@ FUZZ_RUNS=${FUZZ_RUNS:-20000} FUZZ_RUNS_LANGUAGE=${FUZZ_RUNS_LANGUAGE:-1000}
 export PYTHONDONTWRITEBYTECODE=1
 
 passed=0 failed=0 skipped=0
-problems=()
+problems=() skips=()
 started=$SECONDS
 
 say() { echo "test: $*"; }
@@ -61,6 +61,34 @@ for case in ET.parse(sys.argv[1]).iter("testcase"):
 PY
 }
 
+# skipped_cases <xml>: "name<TAB>reason" of each skipped case of a GoogleTest or JUnit report.
+skipped_cases() {
+  python3 - "$1" <<'PY'
+import sys, xml.etree.ElementTree as ET
+for case in ET.parse(sys.argv[1]).iter("testcase"):
+    skip = case.find("skipped")
+    if skip is None and case.get("result") != "skipped":
+        continue
+    reason = (skip.get("message") or skip.text or "") if skip is not None else ""
+    reason = " ".join(reason.split()) or "no reason given"
+    print(f"{case.get('classname')}.{case.get('name')}\t{reason}")
+PY
+}
+
+# note_skips <suite> <xml>: keeps each skip with its reason for the summary. A test skipped
+# because a build product is missing (its reason says "not built") did not run although it
+# should have: a problem.
+note_skips() {
+  local suite=$1 name reason
+  [ -s "$2" ] || return 0
+  while IFS=$'\t' read -r name reason; do
+    skips+=("$suite: $name: $reason")
+    case $reason in
+      *"not built"*) problem "$suite: $name skipped, a build product is missing: $reason" ;;
+    esac
+  done < <(skipped_cases "$2")
+}
+
 # gtest <name> <log> <command...>: runs a GoogleTest binary and adds its counts, read from the
 # XML report it writes (build/artifacts/gtest/<name>.xml). GTEST_XML_ARG: how the binary is to
 # be told the path (a Windows binary under Wine needs the Z: form).
@@ -87,7 +115,11 @@ gtest() {
     grep -E 'ERROR: |SUMMARY: |runtime error|WARNING: ThreadSanitizer' "$log" | head -n 20
   elif [ -z "$p" ]; then
     problem "$name wrote no XML report $xml (see $log)"
+  elif [ $((p + f + s)) = 0 ]; then
+    # A filter that matches nothing any more (a renamed test) would otherwise pass unseen.
+    problem "$name ran no test (see $log)"
   fi
+  note_skips "$name" "$xml"
 }
 
 mkdir -p "$LOGS"
@@ -180,6 +212,7 @@ fi
 if [ $wine_ready = 1 ]; then
   t0=$SECONDS
   say "e2e: pytest tests/e2e"
+  rm -f "$ART/e2e/junit.xml"
   NIMBREL_E2E_DISPLAY=$DISPLAY NIMBREL_E2E_PREFIX=$PREFIX NIMBREL_ARTIFACTS=$ART \
     timeout 1800 /usr/bin/python3 -m pytest tests/e2e -v -rs -p no:cacheprovider \
     --junitxml="$ART/e2e/junit.xml" 2>&1 | tee "$LOGS/e2e.log"
@@ -195,9 +228,14 @@ if [ $wine_ready = 1 ]; then
   elif [ "$rc" != 0 ] && [ "$(count failed)" = 0 ] && [ "$(count error)" = 0 ]; then
     problem "e2e: pytest exit code $rc"
   fi
+  note_skips e2e "$ART/e2e/junit.xml"
 fi
 
 say "took $(((SECONDS - started) / 60)) min $(((SECONDS - started) % 60)) s; artefacts in $ART"
+if [ ${#skips[@]} -gt 0 ]; then
+  say "skipped tests, and why:"
+  printf '  - %s\n' "${skips[@]}"
+fi
 if [ ${#problems[@]} -gt 0 ]; then
   say "stages that did not run cleanly (each counted as one failure):"
   printf '  - %s\n' "${problems[@]}"

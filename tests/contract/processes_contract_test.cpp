@@ -97,6 +97,21 @@ TEST_F(LocaleTextContract, OrderOfNamesAsTheProcessManagerSortsThem) {
       {"2 MB", "20 MB", true, -1},
       {"1024 KB", "20 MB", true, -1},
       {"", "a", true, -1},
+      // Hyphens and apostrophes weigh only where all else is equal.
+      {"co-op", "con", true, 1},
+      {"coop", "co-op", true, -1},
+      {"can't", "cane", true, 1},
+      {"e-mail.exe", "email.exe", false, 1},
+      // An accented letter sorts with its letter, after it where all else is equal (texts
+      // in the ANSI code page, Windows-1252: \xE9 is e acute, \xC9 its capital).
+      {"\xE9"
+       "clair",
+       "ezra", true, -1},
+      {"resume", "r\xE9sum\xE9", true, -1},
+      {"r\xE9sum\xE9", "resumes", true, -1},
+      {"\xC9t\xE9", "\xE9t\xE9", true, 0},
+      {"\xE9t\xE9", "ETE", true, 1},
+      {"\xE9t\xE9", "Et\xE9", false, 1},  // the accent weighs before the case
   };
   for (const auto& c : cases) {
     const int result = p.locale.CompareText(c.a, c.b, c.ignore_case);

@@ -113,5 +113,29 @@ TEST_F(RegistryContract, OpeningKeys) {
   EXPECT_EQ(n, 6u);
 }
 
+TEST_F(RegistryContract, ALeadingBackslashIsRefusedDoubledAndTrailingOnesAreNot) {
+  Registry& reg = p.registry;
+  const std::string leading = "\\" + std::string(kTestKey);
+  RegKey key = 123;
+  EXPECT_FALSE(reg.OpenKey(RegRoot::CurrentUser, leading, false, key));
+  EXPECT_EQ(key, 0u);
+  EXPECT_FALSE(reg.OpenKeyReadOnly(RegRoot::CurrentUser, leading, key));
+  EXPECT_FALSE(reg.OpenKeyForValues(RegRoot::CurrentUser, leading, key));
+  EXPECT_FALSE(reg.OpenKey(RegRoot::CurrentUser, leading + "\\Never", true, key)) << "nor created";
+  EXPECT_FALSE(reg.OpenKeyReadOnly(RegRoot::CurrentUser, std::string(kTestKey) + "\\Never", key));
+
+  // An empty part between two backslashes, or after the last, is passed over.
+  ASSERT_TRUE(reg.WriteDword(key_, "Value", 7));
+  for (const std::string& path :
+       {std::string("Software\\\\NimbrelContractTest"), std::string(kTestKey) + "\\"}) {
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(reg.OpenKeyReadOnly(RegRoot::CurrentUser, path, key));
+    ScopedRegKey same(reg, key);
+    uint32_t n = 0;
+    EXPECT_TRUE(reg.ReadDword(key, "Value", n));
+    EXPECT_EQ(n, 7u);
+  }
+}
+
 }  // namespace
 }  // namespace nimbrel::contract

@@ -11,12 +11,11 @@ The scaled prefix is this module's own, on an X server of its own large enough f
 import shutil
 import subprocess
 import tempfile
-import time
 
 import pytest
 
 from conftest import SETTINGS_KEY, nimbrel_exe
-from wine_env import Driver, Launched, Wine, XServer, artifacts_dir, build_dir, colours
+from wine_env import Driver, Launched, Wine, XServer, build_dir, client_shot, colours
 
 DPIS = (120, 144, 192)
 DESKTOP = "NimbrelScaled"
@@ -128,27 +127,23 @@ def scaled_prefix():
     prefix.close()
 
 
-def shoot(prefix, name):
-    """The virtual desktop with the window on top, kept; checked not to be blank."""
-    screen = prefix.wine.screenshot(f"display-scale-screen-{name}")
-    out = artifacts_dir() / f"display-scale-{name}.png"
-    width, height = DESKTOP_SIZE.split("x")
-    subprocess.run(["convert", str(screen), "-crop", f"{width}x{height}+0+0", "+repage", str(out)], check=False,
-                   timeout=60)
-    screen.unlink(missing_ok=True)
-    assert colours(out) > 8, f"blank screenshot {out}"
+def shoot(prefix, driver, title, name):
+    """The window's client area, kept; checked not to be blank."""
+    out = client_shot(prefix.wine, driver, title, f"display-scale-{name}")
+    assert colours(out) > 8, f"blank window {out}"
 
 
-def rest(driver, title, timeout=10):
-    """Waits until a sliding window has come to rest (its place unchanged for half a second)."""
-    deadline = time.monotonic() + timeout
-    last = None
-    while time.monotonic() < deadline:
-        rect = driver.fields("window-info", title)["rect"]
-        if rect == last:
-            return
-        last = rect
-        time.sleep(0.5)
+def rest(driver, title, timeout=30):
+    """Waits until a sliding window has come to rest where it slides to: at the screen's right
+    edge, just above the taskbar."""
+    info = driver.fields("screen")
+    width, bottom = int(info["screen"][0]), int(info["work-area"][3])
+    if info.get("tray-window", ["0"])[0] == "1":
+        bottom = min(bottom, int(info["tray-window"][2]))
+    left, top, right, low = map(int, driver.fields("window-info", title)["rect"])
+    place = f"{width - (right - left)}\t{bottom - (low - top)}\t{width}\t{bottom}"
+    assert driver.wait_field("rect", place, "window-info", title, timeout=timeout), \
+        f"{title} did not come to rest at {place}: {driver.fields('window-info', title)['rect']}"
 
 
 def check_window(prefix, driver, title, dpi, failures):
@@ -157,7 +152,7 @@ def check_window(prefix, driver, title, dpi, failures):
     if size != want:
         failures.append(f"{dpi} DPI {title}: client area {size}, wanted {want}")
     failures.extend(f"{dpi} DPI {title}: {line}" for line in misfits(driver, title, dpi))
-    shoot(prefix, f"{dpi}-{title.strip('@').replace(' ', '-').lower()}")
+    shoot(prefix, driver, title, f"{dpi}-{title.strip('@').replace(' ', '-').lower()}")
 
 
 @pytest.mark.parametrize("dpi", DPIS)

@@ -5,7 +5,7 @@ import hashlib
 import pytest
 
 from conftest import fixture_exe
-from wine_env import colours
+from wine_env import DriverError, client_shot, colours
 
 TITLE = "Nimbrel"
 FIXTURE_KEY = r"Software\NimbrelFixture"
@@ -53,15 +53,16 @@ def test_user_actions_reach_the_handlers(driver, stand_in):
     items = driver.call("combo-items", TITLE, "ComboBox#0")
     assert [(i[2], i[3]) for i in items] == [("0", "One"), ("0", "Two"), ("1", "Three")]
 
+    # Real input arrives when the window gets to it: waited for, not read at once.
     driver.call("click", TITLE, "Edit#0")
     driver.call("send-keys", TITLE, "text:typed here")
-    assert [r["text"] for r in driver.texts(TITLE) if r["cls"] == "Edit"] == ["typed here"]
+    assert driver.wait_text(TITLE, "Edit#0", "typed here") == "typed here"
 
     driver.call("mouse-click", TITLE, 200, 400)
-    assert status(driver) == "Mouse 200,400"
+    assert driver.wait_text(TITLE, "#100", "Mouse 200,400") == "Mouse 200,400"
 
     driver.call("send-keys", "-", "ctrl+alt+o")
-    assert status(driver) == "Hotkey"
+    assert driver.wait_text(TITLE, "#100", "Hotkey") == "Hotkey"
 
 
 def test_list_view_rows_are_read_from_the_other_process(driver, stand_in):
@@ -74,7 +75,12 @@ def test_missing_things_are_errors_not_answers(driver, stand_in):
         driver.call("click", TITLE, "No such button")
     with pytest.raises(AssertionError, match="timeout"):
         driver.call("wait-window", "No such window", 200)
+    with pytest.raises(AssertionError, match="no answer"):  # a click not handled in time is not a click
+        driver.call("click", TITLE, "Busy")
+    assert driver.wait_text(TITLE, "#100", "Busy done", timeout=30) == "Busy done"
     assert driver.reg_read("HKCU", FIXTURE_KEY, "Missing") is None
+    with pytest.raises(DriverError, match="reg-read"):  # a read that fails is no absence
+        driver.reg_read("HKCU", "\\" + FIXTURE_KEY, "Started")
     assert not driver.atom_exists("NimbrelNoSuchAtom")
 
 
@@ -82,8 +88,7 @@ def test_close_ends_with_exit_code_and_state_is_visible_from_outside(driver, win
     assert driver.reg_read("HKCU", FIXTURE_KEY, "Started") == 1
     assert driver.atom_exists("NimbrelFixtureAtom")
     assert driver.tray_exists(stand_in.pid)
-    shot = wine.screenshot("harness-stand-in")
-    assert colours(shot) > 8
+    assert colours(client_shot(wine, driver, TITLE, "harness-stand-in")) > 8, "blank stand-in window"
 
     driver.call("post-close", TITLE)
     assert stand_in.wait(30) == 0

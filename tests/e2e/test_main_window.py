@@ -1,8 +1,7 @@
 """The main window of nimbrel.exe under Wine: frame, live memory page, page menu, tray icon."""
 import hashlib
-import subprocess
 
-from wine_env import ROOT, artifacts_dir, colours
+from wine_env import ROOT, client_shot, colours
 
 TITLE = "Nimbrel"
 
@@ -44,17 +43,6 @@ def wait_for_text(driver, text, timeout=10):
     return visible_texts(driver)
 
 
-def window_shot(wine, driver, name):
-    """A screenshot of the desktop, cropped to the main window."""
-    shot = wine.screenshot(f"desktop-{name}")
-    info = {line[0]: line[1:] for line in driver.call("window-info", TITLE)}
-    left, top, right, bottom = map(int, info["rect"])
-    out = artifacts_dir() / f"main-{name}.png"
-    subprocess.run(["convert", str(shot), "-crop", f"{right - left}x{bottom - top}+{max(left, 0)}+{max(top, 0)}",
-                    "+repage", str(out)], check=False, timeout=60)
-    return out
-
-
 def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel, driver, wine, app_folder):
     app = start_nimbrel()
     driver.wait_window(TITLE)
@@ -78,8 +66,8 @@ def test_main_window_shows_live_figures_switches_pages_and_closes(start_nimbrel,
         for _, other, other_text in PAGES:
             if other != name and other_text != only_here:
                 assert other_text not in texts, f"page {name} also shows {other}'s {other_text!r}"
-        shot = window_shot(wine, driver, name)
-        assert colours(shot) > 8, f"blank screenshot of page {name}"
+        shot = client_shot(wine, driver, TITLE, f"main-{name}")
+        assert colours(shot) > 8, f"blank page {name}: {shot}"
 
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
@@ -107,6 +95,9 @@ def test_backspace_on_the_last_digit_of_the_refresh_interval_leaves_0(start_nimb
         (["home", "delete"], "5"),          # two characters: an ordinary delete
         (["end", "back"], "0"),             # "5" alone: becomes "0", not empty
         (["text:7", "home", "delete", "end", "back"], "0"),
+        # A step whose result was already shown proves itself only through the next: input is
+        # handled in order, so "01" shows the "0" the keys before left.
+        (["text:1"], "01"),
     ]
     for keys, expected in steps:
         driver.call("send-keys", MAIN, *keys)

@@ -5,7 +5,7 @@ import shutil
 import pytest
 
 from conftest import SETTINGS_KEY
-from wine_env import ROOT, colours, eventually
+from wine_env import ROOT, client_shot, colours, eventually
 
 TITLE = "Nimbrel"
 HOTKEY_ATOM = "HotKeyManagerHotKey" + str(0x8000 + 0x4000 + ord("O"))  # Ctrl+Alt+O
@@ -15,8 +15,7 @@ def test_smoke_starts_shows_window_and_closes_with_exit_code_0(start_nimbrel, dr
     app = start_nimbrel()
     hwnd, _, pid = driver.value("wait-window", TITLE, 30000)
     assert int(pid) == app.pid
-    shot = wine.screenshot("smoke-main-window")
-    assert colours(shot) > 8
+    assert colours(client_shot(wine, driver, TITLE, "smoke-main-window")) > 8, "blank main window"
     driver.call("post-close", TITLE)
     assert app.wait(30) == 0
 

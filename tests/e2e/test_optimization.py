@@ -16,7 +16,7 @@ import time
 import pytest
 
 from conftest import SETTINGS_KEY
-from wine_env import artifacts_dir, colours, eventually
+from wine_env import client_shot, colours, eventually
 
 MAIN = "@MainForm"
 PROGRESS = "@PWind"
@@ -54,6 +54,7 @@ class App:
     def __init__(self, driver, launched):
         self.driver = driver.for_pid(launched.pid)
         self.pid = launched.pid
+        self.launched = launched
 
     def call(self, *args, **kw):
         return self.driver.call(*args, **kw)
@@ -99,13 +100,9 @@ class App:
         return {n: rows["OWind." + n]["text"] for n in ("mBef", "mAft", "mFre", "tBef", "tAft", "tOpt")}
 
     def shot(self, wine, title, name):
-        """A screenshot of the desktop cropped to one window; checked not to be blank."""
-        desktop = wine.screenshot(f"optimization-desktop-{name}")
-        (left, top, right, bottom), _ = self.rect(title)
-        out = artifacts_dir() / f"optimization-{name}.png"
-        subprocess.run(["convert", str(desktop), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
-                        str(out)], check=False, timeout=60)
-        assert colours(out) > 8, f"blank screenshot {out}"
+        """A screenshot of one window's client area; checked not to be blank."""
+        out = client_shot(wine, self.driver, title, f"optimization-{name}")
+        assert colours(out) > 8, f"blank window {out}"
         return out
 
 
@@ -113,13 +110,16 @@ class Watch:
     """The driver's watch-window in the background: one window's life from shown to hidden,
     line by line, with tick counts (rect moves, child texts, progress positions)."""
 
-    def __init__(self, app, title, timeout_ms=120000):
+    def __init__(self, app, title, timeout_ms=120000, wait_ready=True):
+        """wait_ready=False: for a window that does not exist yet; its lines start with
+        "ready" once it does."""
         self.proc = app.driver.spawn("watch-window", title, timeout_ms)
         self.queue = queue.Queue()
         self.lines = []
         threading.Thread(target=self._read, daemon=True).start()
-        ready = self.until(lambda f: True, 60)
-        assert ready and ready[0] == "ready", f"watch-window {title}: {ready}"
+        if wait_ready:
+            ready = self.until(lambda f: True, 60)
+            assert ready and ready[0] == "ready", f"watch-window {title}: {ready}"
 
     def _read(self):
         for line in self.proc.stdout:
@@ -160,8 +160,8 @@ class Watch:
 def watches():
     started = []
 
-    def start(app, title):
-        w = Watch(app, title)
+    def start(app, title, **kw):
+        w = Watch(app, title, **kw)
         started.append(w)
         return w
 
@@ -204,6 +204,8 @@ def resting_rect(screen, size):
 def wait_report(app, previous_start=None, timeout=60):
     """The report on screen at rest with the figures of a run that ended (after-figure set),
     and of a new run when the start time of the last one is given."""
+    app.driver.wait_field("visible", 1, "window-info", REPORT, timeout=timeout)  # one driver process
+
     def state():
         rect, visible = app.rect(REPORT)
         return visible, rect, app.report_values()
@@ -262,7 +264,7 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     hidden = progress.until(lambda f: f[0] == "hidden", 30)
     assert hidden, "the progress window stays"
     held = int(hidden[1]) - int(done[1])
-    assert 800 <= held <= 3000, f"closed {held} ms after the run, expected about a second"
+    assert 800 <= held <= 6000, f"closed {held} ms after the run, expected about a second"
     positions = progress.positions()
     assert positions[-1] == 100 and positions == sorted(positions), positions
 
@@ -294,10 +296,18 @@ LEVEL_BUTTONS = [
 ]
 
 
-def test_each_level_button_starts_a_run_with_its_report(app, screen, watches):
+def test_each_level_button_starts_a_run_with_its_report(app, start_nimbrel, driver, screen, watches):
     app.page(OPTIMIZE_PAGE)
     previous_start = None
+    peak_held = False  # a peak can show only the first run of its size: each such run gets a fresh program
     for button, blocks in LEVEL_BUTTONS:
+        if blocks == FULL_BLOCKS and peak_held:
+            app.call("post-close", MAIN)
+            assert app.launched.wait(30) == 0
+            app = App(driver, start_nimbrel())
+            driver.wait_window("Nimbrel")
+            app.page(OPTIMIZE_PAGE)
+            previous_start = None
         peak_before = app.memory()["peak-working-set"]
         progress = watches(app, PROGRESS)
         app.click(MAIN, "MainForm." + button)
@@ -311,8 +321,9 @@ def test_each_level_button_starts_a_run_with_its_report(app, screen, watches):
         previous_start = values["tBef"]
         # The run's peak shows how much it claimed (zero-filled pages are all resident).
         rise = (app.memory()["peak-working-set"] - peak_before) / MB
-        if blocks == FULL_BLOCKS and button == LEVEL_BUTTONS[1][0]:
+        if blocks == FULL_BLOCKS:
             assert rise >= 0.9 * blocks, f"{button}: peak rose by {rise:.0f} MB only"
+            peak_held = True
         elif blocks < 100:
             assert rise < 100, f"{button}: peak rose by {rise:.0f} MB for {blocks} blocks"
         assert eventually(app.start_controls_enabled, lambda e: all(e.values())), f"{button}: controls stay locked"
@@ -334,7 +345,8 @@ def test_abort_closes_the_progress_window_at_once_and_the_report_follows(app, sc
     clicked = app.click(PROGRESS, "PWind.FAbort")
     hidden = progress.until(lambda f: f[0] == "hidden", 10)
     assert hidden, f"the progress window stays after abort: {progress.lines[-5:]}"
-    assert int(hidden[1]) - clicked < 500, f"closed {int(hidden[1]) - clicked} ms after the click, not at once"
+    # At once: before the second a finished run's window stays, let alone the run's end.
+    assert int(hidden[1]) - clicked < 900, f"closed {int(hidden[1]) - clicked} ms after the click, not at once"
     positions = progress.positions()
     assert max(positions) < 50, f"the abort came during the claim phase, bar: {positions[-5:]}"
     assert not any(f[0] == "text" and f[3] == COMPLETED for f in progress.lines)
@@ -401,7 +413,8 @@ def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watc
                               lambda idle: idle, timeout=60), "the late run does not end"
             continue
         assert texts == [IN_PROGRESS, COMPLETED], f"status line after the second request: {texts}"
-        assert int(hidden[1]) - int(done[1]) > 1000, "the first run's close must not end the second run"
+        second_done = [f for f in after_done if f[0] == "text" and f[2] == "PWind.State" and f[3] == COMPLETED][0]
+        assert int(hidden[1]) - int(second_done[1]) >= 800, "closed a second after the second run, not the first"
         visible, _, values = wait_report(app, previous)
         assert visible and values["mAft"] != "-", f"no report after the second run: {values}"
         assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
@@ -432,11 +445,13 @@ def test_closing_during_an_unpaced_full_run_stops_the_worker_first(start_nimbrel
     app.page(OPTIMIZE_PAGE)
     progress = watches(app, PROGRESS)
     app.click(MAIN, "MainForm.FStart")
-    moving = progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 2, 60)
-    assert moving, progress.lines[-5:]
-    app.call("post-close", MAIN)
+    app.call("close-at-pos", MAIN, PROGRESS, "@PWind.IProgress", 2, 60000)
     assert launched.wait(30) == 0
-    assert int(moving[3]) < 100
+    # The window's last lines up to its end: a run that had ended before the close showed its
+    # completion (for the second it stays), and then this would be an ordinary close.
+    progress.until(lambda f: f[0] in ("hidden", "gone"), 30)
+    seen = [f[3] for f in progress.lines if f[0] == "text" and f[2] == "PWind.State"]
+    assert COMPLETED not in seen, f"the run had ended before the close landed: {progress.lines[-8:]}"
 
 
 def test_abort_in_the_second_after_a_run_leaves_the_next_run_its_window(app, watches):

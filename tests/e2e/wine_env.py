@@ -109,6 +109,21 @@ def colours(png):
     return int(out.stdout.strip() or 0)
 
 
+def client_shot(wine, driver, title, name):
+    """A screenshot cut to a window's client area, kept in the artefacts as <name>.png: what
+    the program itself draws, without the frame, taskbar and desktop that would pass a blank
+    window's check by themselves."""
+    info = driver.fields("client-size", title)
+    width, height = map(int, info["client-size"])
+    left, top = map(int, info["client-origin"])
+    desktop = wine.screenshot(f"{name}-desktop")
+    out = artifacts_dir() / f"{name}.png"
+    subprocess.run(["convert", str(desktop), "-crop", f"{width}x{height}+{left}+{top}", "+repage", str(out)],
+                   check=True, timeout=60)
+    desktop.unlink(missing_ok=True)
+    return out
+
+
 def eventually(get, until, timeout=10.0, interval=0.2):
     """Reads get() until until(value) holds or the time is up, and returns the last value, so
     that the test's assertion shows what was there. Input sent to another process is handled
@@ -224,9 +239,13 @@ class Driver:
         return int(w), int(h)
 
     def reg_read(self, root, key, name):
+        """The value (an int for REG_DWORD), None when the key or value is not there; a read
+        that failed otherwise raises, so that no absence check passes on a failed read."""
         lines = self.call("reg-read", root, key, name, check=False)
-        if not lines or lines[0][0] != "reg-value":
+        if lines and lines[0][0] == "reg-absent":
             return None
+        if not lines or lines[0][0] != "reg-value":
+            raise DriverError(f"reg-read {root} {key} {name}: {lines}")
         kind, data = lines[0][1], lines[0][2] if len(lines[0]) > 2 else ""
         return int(data) if kind == "REG_DWORD" else data
 
@@ -273,7 +292,9 @@ class Launched:
             return None
 
     def wait(self, timeout=30):
-        """The exit code, or None when the program is still running after timeout seconds."""
+        """The exit code, or None when the program is still running after timeout seconds
+        (the launcher reports the end as the system does; exit_code alone knows only what
+        an earlier wait() read)."""
         if self.exit_code is None:
             line = self._next(timeout)
             if line and line[0] == "exit-code":

@@ -178,7 +178,7 @@ TEST_F(HandOverTest, AnAbortedRunEndsWithOne) {
   sim.instances.OtherWindow = [this](const std::string& request) {
     const uint32_t reply = AnswerRequest(main(), request);
     // The user stops the run from its progress window before it could start working.
-    if (request.rfind("optimize:", 0) == 0) windows->PWind.FAbort.Click();
+    if (request.rfind("optimize:", 0) == 0) windows->PWind.FAbort.UserClick();
     return reply;
   };
   EXPECT_EQ(Second({"/optimize:full"}), kExitRefused);
@@ -312,7 +312,7 @@ TEST_F(ScriptRunTest, ItsCloseButtonEndsItSooner) {
   ASSERT_TRUE(StartScriptRun(*windows, optimizer::kFast));
   backend.PumpUntil([this] { return !run().RunGoing(); });
   backend.Advance(1000);
-  windows->OWind.Button1.Click();
+  windows->OWind.Button1.UserClick();
   EXPECT_TRUE(ScriptRunDone(*windows));
 }
 

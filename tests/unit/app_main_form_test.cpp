@@ -192,7 +192,7 @@ TEST_F(MainFormTest, LevelButtonsAndTrayItemsGoThroughRunControl) {
 
   main().CheckBox3.SetChecked(false);  // no progress window to wait for
   main().CheckBox4.SetChecked(false);
-  main().Customoptimization1.Click();  // 10 MB: the slider's minimum
+  main().Customoptimization1.UserClick();  // 10 MB: the slider's minimum
   // The window copies run control's view in: every start control locked, the rest not.
   for (fw::Control* c : std::initializer_list<fw::Control*>{&main().FStart, &main().CStart, &main()._VStart,
                                                             &main()._FStart, &main()._MStart, &main().BitBtn1,
@@ -231,7 +231,7 @@ TEST_F(ProgramTest, EachTrayItemRunsItsLevelThroughItsButton) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item->Name());
     const size_t before = sim.memory.AllocationCalls();
-    c.item->Click();
+    c.item->UserClick();
     ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
     EXPECT_EQ(sim.memory.AllocationCalls() - before, c.blocks);
     EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
@@ -272,7 +272,7 @@ TEST_F(MainFormTest, TickCopiesTheFiguresIntoTheWindowAndTheTrayIcon) {
   EXPECT_EQ(main().uCPU1.Progress(), 50);
   EXPECT_EQ(main().uCPU2.Progress(), 50);
   EXPECT_EQ(monitor::State().CpuUsage, 50);
-  EXPECT_EQ(main().CliUsed.Caption(), monitor::FormatByteSize(1000, false));
+  EXPECT_EQ(main().CliUsed.Caption(), " 1000.00 Bytes");  // two decimals, padded to eight places
   EXPECT_TRUE(main().BitBtn1.Enabled());
   EXPECT_NE(main().Scope.Picture().Version(), graph_version);
   EXPECT_EQ(main().Monitor().GetHistories().RamHistory[236], 70 - 32);  // round(45 / 1.428) = 32

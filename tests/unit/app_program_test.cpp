@@ -76,7 +76,7 @@ TEST_F(ProgramTest, TheSessionsEndSavesWhatACloseSavesAndLeavesNoBlockHeld) {
     main().option1.UserClick();
     main().ShowTrayWarning = false;
     main().CheckBox3.SetChecked(false);
-    main().FStart.Click();
+    main().FStart.UserClick();
     if (!session_end) {
       ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
       main().Close();
@@ -118,7 +118,7 @@ TEST_F(ProgramTest, ShowProgramAndSettingsBringAnOpenButCoveredWindowToTheFront)
   for (fw::MenuItem* item : {&main().Show1, &main().Settings1}) {
     SCOPED_TRACE(item->Name());
     backend.ClearBroughtForward();
-    item->Click();
+    item->UserClick();
     EXPECT_EQ(backend.BroughtForward(), &main());
   }
 }
@@ -131,12 +131,12 @@ TEST_F(ProgramTest, EndingDuringARunStopsTheWorkerBeforeTheWindowsGo) {
     const size_t claims_before = sim.memory.AllocationCalls();
     main().CheckBox3.SetChecked(false);  // unpaced, no window to wait for
     main().CheckBox4.SetChecked(true);
-    main().FStart.Click();  // 512 blocks
+    main().FStart.UserClick();  // 512 blocks
     ASSERT_TRUE(optimizer::WorkerAlive);
     // The worker is mid-run, blocked handing a bar position to this thread.
     ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));
     if (by_exit) {
-      main().Exit1.Click();
+      main().Exit1.UserClick();
     } else {
       main().Close();
     }
@@ -165,7 +165,7 @@ TEST_F(ProgramTest, FirstShowingRightAfterCreationShowsTheFigures) {
 TEST_F(ProgramTest, ExitEndsTheApplicationAndClosesHelpAsACloseDoes) {
   Start();
   ShowMain();
-  main().Exit1.Click();
+  main().Exit1.UserClick();
   EXPECT_TRUE(app->Terminated());
   // The help viewer must not be left to the process's end.
   ASSERT_EQ(sim.shell.help_calls().size(), 1u);
@@ -326,7 +326,7 @@ TEST_F(ProgramTest, TrayShowAndSettingsBringTheWindowBackOnTheirPage) {
   Start();
   EXPECT_FALSE(main().Visible());
   sim.clock.Advance(100);
-  main().Settings1.Click();
+  main().Settings1.UserClick();
   EXPECT_TRUE(main().Visible());
   EXPECT_EQ(main().PageZone.ActivePage(), "Options");
   EXPECT_EQ(main().iSelected.Top(), 171);
@@ -339,7 +339,7 @@ TEST_F(ProgramTest, TrayShowAndSettingsBringTheWindowBackOnTheirPage) {
   app->Minimize();  // "Minimize to system tray" is ticked: the tray takes the window
   ASSERT_FALSE(main().Visible());
   ASSERT_FALSE(app->TaskbarButtonVisible());
-  main().Show1.Click();
+  main().Show1.UserClick();
   EXPECT_TRUE(main().Visible());
   EXPECT_EQ(main().PageZone.ActivePage(), "MemoryInfo");
   EXPECT_EQ(main().iSelected.Top(), 88);

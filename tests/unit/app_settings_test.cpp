@@ -313,7 +313,7 @@ TEST_F(SettingsTest, SaveWritesEveryHomeBackAndTheAutostartValue) {
     SCOPED_TRACE(c.what);
     Clear();
     c.before_exit();
-    main().Exit1.Click();
+    main().Exit1.UserClick();
     EXPECT_TRUE(app->Terminated());
     c.check();
   }
@@ -332,7 +332,7 @@ TEST_F(SettingsTest, SlidersTakeAtMostTheLargestSignedNumberAsTheirMaximum) {
   EXPECT_EQ(main().option4_1_1.Max(), 0x7FFFFFFF);
   EXPECT_EQ(main().MemoryBar.Position(), 0x7FFFFFFF);
   EXPECT_EQ(main().option4_1_1.Position(), 0);
-  main().Exit1.Click();
+  main().Exit1.UserClick();
   EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kSettingsKey, "Custom memory"), 0x7FFFFFFFu);
 }
 
@@ -346,7 +346,7 @@ TEST_F(SettingsTest, ARefusedMemoryReadingKeepsTheStoredSliderPositions) {
   Start();
   EXPECT_EQ(main().MemoryBar.Position(), static_cast<int>(kCustom));
   EXPECT_EQ(main().option4_1_1.Position(), static_cast<int>(kThreshold));
-  main().Exit1.Click();
+  main().Exit1.UserClick();
   EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kSettingsKey, "Custom memory"), kCustom);
   EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kScheduleKey, "Minimum memory"), kThreshold);
 }
@@ -354,11 +354,37 @@ TEST_F(SettingsTest, ARefusedMemoryReadingKeepsTheStoredSliderPositions) {
 // ---------------------------------------------------------------- tuning
 
 const char* const kDesktop = "Control Panel\\Desktop";
+const char* const kFileSystem = "SYSTEM\\CurrentControlSet\\Control\\FileSystem";
+const char* const kMemoryManagement =
+    "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management";
+
+// What Windows is to hold after a start, written out here rather than read from the table the
+// program writes from, so a wrong key, name or number there shows.
+const struct {
+  RegRoot root;
+  const char* key;
+  const char* name;
+  uint32_t number;
+  const char* text;  // a REG_SZ instead of the number
+} kTuned[] = {
+    {RegRoot::CurrentUser, kDesktop, "AutoEndTasks", 1, nullptr},
+    {RegRoot::CurrentUser, kDesktop, "WaitToKillAppTimeout", 2000, nullptr},
+    {RegRoot::CurrentUser, kDesktop, "HungAppTimeout", 1000, nullptr},
+    {RegRoot::CurrentUser, "Software\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer",
+     "NoInstrumentation", 1, nullptr},
+    {RegRoot::LocalMachine, kFileSystem, "NtfsDisableLastAccessUpdate", 1, nullptr},
+    {RegRoot::LocalMachine, kFileSystem, "NtfsDisable8dot3NameCreation", 1, nullptr},
+    {RegRoot::LocalMachine, kMemoryManagement, "ContigFileAllocSize", 512, nullptr},
+    {RegRoot::LocalMachine, kMemoryManagement, "LargeSystemCache", 1, nullptr},
+    {RegRoot::LocalMachine, kMemoryManagement, "DisablePagingExecutive", 1, nullptr},
+    {RegRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AlwaysUnloadDll", "", 0,
+     "1"},
+};
 
 TEST_F(SettingsTest, TuningWritesItsTenValuesAtEveryStart) {
   reg().SetString(RegRoot::CurrentUser, kDesktop, "WaitToKillAppTimeout", "20000");
   Start();
-  for (const TuningValue& v : TuningValues()) {
+  for (const auto& v : kTuned) {
     SCOPED_TRACE(v.name);
     if (v.text != nullptr) {
       EXPECT_EQ(reg().TypeOf(v.root, v.key, v.name), RegType::String);
@@ -368,11 +394,7 @@ TEST_F(SettingsTest, TuningWritesItsTenValuesAtEveryStart) {
       EXPECT_EQ(reg().GetDword(v.root, v.key, v.name), v.number);
     }
   }
-  EXPECT_EQ(TuningValues().size(), 10u);
-  EXPECT_EQ(reg().GetDword(RegRoot::CurrentUser, kDesktop, "WaitToKillAppTimeout"), 2000u);
-  EXPECT_EQ(reg().GetString(RegRoot::LocalMachine,
-                            "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\AlwaysUnloadDll", ""),
-            "1");
+  EXPECT_EQ(TuningValues().size(), std::size(kTuned)) << "no value beyond these";
 
   // A value the user changed between two starts is written back.
   reg().SetDword(RegRoot::CurrentUser, kDesktop, "HungAppTimeout", 5000);
@@ -383,14 +405,10 @@ TEST_F(SettingsTest, TuningWritesItsTenValuesAtEveryStart) {
 TEST_F(SettingsTest, TuningWithoutRightsUnderTheMachineKeyWritesTheUsersValuesOnly) {
   reg().SetKeyAccess(RegRoot::LocalMachine, "", platform::KeyAccess::ReadOnly);
   EXPECT_FALSE(ApplySystemTuning(reg()));
-  int user_values = 0;
-  for (const TuningValue& v : TuningValues()) {
+  for (const auto& v : kTuned) {
     SCOPED_TRACE(v.name);
-    const bool user = v.root == RegRoot::CurrentUser;
-    user_values += user ? 1 : 0;
-    EXPECT_EQ(reg().TypeOf(v.root, v.key, v.name) != RegType::None, user);
+    EXPECT_EQ(reg().TypeOf(v.root, v.key, v.name) != RegType::None, v.root == RegRoot::CurrentUser);
   }
-  EXPECT_EQ(user_values, 4);
   EXPECT_EQ(reg().open_keys(), 0);
 
   Start();  // starts as usual, quietly

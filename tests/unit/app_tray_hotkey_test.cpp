@@ -68,7 +68,7 @@ TEST_F(TrayHotkeyTest, StoredHotkeyTextIsRegisteredUnderItsAtomAndSavedInItsOwnF
     EXPECT_EQ(combination, std::make_pair(c.modifiers, c.key));
     EXPECT_EQ(sim.hotkeys.AtomName(static_cast<uint16_t>(id)),
               "HotKeyManagerHotKey" + std::to_string(fw::TextToShortCut(c.text)));
-    main().Exit1.Click();
+    main().Exit1.UserClick();
     EXPECT_EQ(sim.registry.GetString(RegRoot::CurrentUser, kSettingsKey, "Hotkey"), c.text);
   }
   // The program's end unregisters the key and deletes its atom.
@@ -162,7 +162,7 @@ TEST_F(TrayHotkeyTest, MinimizingIntoTheTrayShowsTheBalloonUntilItIsClicked) {
   app->Minimize();
   EXPECT_FALSE(main().Visible());
   EXPECT_EQ(main().TrayIcon.BalloonCount(), 1) << "no balloon after the click";
-  main().Exit1.Click();
+  main().Exit1.UserClick();
   EXPECT_EQ(sim.registry.GetDword(RegRoot::CurrentUser, kSettingsKey, "Show tray warning"), 0u);
 }
 
@@ -200,7 +200,7 @@ TEST_F(TrayHotkeyTest, TrayManagerItemsShowTheirWindows) {
   Start();
   for (fw::MenuItem* item : {&main().Processmanager1, &main().Startupmanager1}) {
     SCOPED_TRACE(item->Name());
-    item->Click();
+    item->UserClick();
   }
   EXPECT_TRUE(windows->Form1.Visible());
   EXPECT_TRUE(windows->Form2.Visible());

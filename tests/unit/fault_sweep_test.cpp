@@ -76,7 +76,7 @@ class SettingsSweep : public app::test::ProgramTest {
   // (which saves).
   void StartAndExit() {
     Start();
-    main().Exit1.Click();
+    main().Exit1.UserClick();
     EXPECT_TRUE(app->Terminated());
   }
   std::vector<std::string> Names(const char* key) {
@@ -240,7 +240,7 @@ TEST_F(PlatformSweep, StartUpToTheFirstTick) {
         ExpectLanguageFileWhole();
         Tick();
         EXPECT_EQ(main().RAMTotal.Caption(), "512 MB");
-        main().Exit1.Click();
+        main().Exit1.UserClick();
         EXPECT_TRUE(app->Terminated());
         EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kSettingsKey).size(), 14u);
         EXPECT_EQ(sim->registry.ValueNames(platform::RegRoot::CurrentUser, app::kScheduleKey).size(), 9u);
@@ -299,7 +299,7 @@ TEST_F(PlatformSweep, SettingsSaveAndLoad) {
     change();
   };
   const auto save_and_load = [&] {
-    main().Exit1.Click();
+    main().Exit1.UserClick();
     EndProgram();
     StartProgram();
   };
@@ -318,7 +318,7 @@ TEST_F(PlatformSweep, SettingsSaveAndLoad) {
     // until the user changes them; the next exit stores the whole set, the changes included.
     ShowMain();
     change();
-    main().Exit1.Click();
+    main().Exit1.UserClick();
     const Values saved = StoredSettings(sim->registry);
     EXPECT_EQ(saved.size(), after.size());
     for (const auto& [name, value] : after) {
@@ -393,7 +393,7 @@ TEST_F(PlatformSweep, OptimizationRun) {
     sim->clipboard.SetFormat(1, 100);
   };
   const auto run = [&] {
-    main().BitBtn2.Click();
+    main().BitBtn2.UserClick();
     optimizer::RunControl& control = *main().GetRunControl();
     // The window slides in; the worker starts once it is in place.
     for (int i = 0; i < 100 && control.RequestPending(); ++i) backend->Advance(10);
@@ -456,7 +456,7 @@ TEST_F(PlatformSweep, ProcessFill) {
     Sweep(prepare, fill, [&](int) {
       EXPECT_EQ(sim->shell.live_icons(), 0u) << "each row's icon is released once copied";
       EXPECT_LE(form1().ListView1.ItemCount(), 5);
-      form1().BitBtn2.Click();
+      form1().BitBtn2.UserClick();
       EXPECT_EQ(form1().ListView1.ItemCount(), 5);
       EXPECT_EQ(form1().StatusBar1.PanelText(0), "Processes: 5");
     });
@@ -483,7 +483,7 @@ TEST_F(PlatformSweep, Terminate) {
         if (k == 0) {
           EXPECT_TRUE(ended);
         }
-        form1().BitBtn2.Click();
+        form1().BitBtn2.UserClick();
         EXPECT_EQ(form1().ListView1.ItemCount(), ended ? 4 : 5);
         form1().ListView1.UserSelect(0);
         const std::string id = form1().ListView1.Item(0).ColumnText(2);
@@ -526,7 +526,7 @@ TEST_F(PlatformSweep, StartupManagerRefresh) {
   Sweep(prepare, open, [&](int) {
     EXPECT_TRUE(backend->ErrorBoxes().empty());
     EXPECT_EQ(sim->shell.live_icons(), 0u);
-    form2().BitBtn2.Click();
+    form2().BitBtn2.UserClick();
     EXPECT_EQ(Names(form2().ListView1),
               (std::vector<std::string>{"Agent", "Mid.lnk", "Once", "Shared.lnk", "Tool"}));
     EXPECT_EQ(form2().StatusBar1.PanelText(0), "Entries: 5");
@@ -581,13 +581,13 @@ TEST_F(PlatformSweep, StartupManagerDelete) {
       form2().Show();
       backend->Advance(1);
       ASSERT_TRUE(select("Once"));
-      form2().BitBtn3.Click();  // the earlier deletion
+      form2().BitBtn3.UserClick();  // the earlier deletion
       ASSERT_TRUE(select(c.entry));
       old_backup = sim->files.Contents(kBackupFile);
       ASSERT_TRUE(old_backup.has_value());
     };
     Sweep(
-        prepare, [&] { form2().BitBtn3.Click(); },
+        prepare, [&] { form2().BitBtn3.UserClick(); },
         [&](int k) {
           if (k == 0) {
             new_backup = sim->files.Contents(kBackupFile);
@@ -598,9 +598,9 @@ TEST_F(PlatformSweep, StartupManagerDelete) {
           EXPECT_TRUE(in_place || in_backup) << "deleted without a copy";
           EXPECT_FALSE(in_place && c.entry == std::string("Mid.lnk") && in_backup) << "moved, not copied";
           EXPECT_TRUE(backend->ErrorBoxes().empty());
-          form2().BitBtn2.Click();
+          form2().BitBtn2.UserClick();
           EXPECT_EQ(select(c.entry), in_place);
-          if (in_place) form2().BitBtn3.Click();
+          if (in_place) form2().BitBtn3.UserClick();
           EXPECT_FALSE(c.in_place(*sim));
           EXPECT_TRUE(c.in_backup(*sim));
         });

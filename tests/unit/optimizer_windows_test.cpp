@@ -2,6 +2,9 @@
 // and their sequences around a run.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <vector>
 
 #include "optimizer_ui_fixture.h"
@@ -203,21 +206,62 @@ TEST_F(WorkerWindows, AbortWhileTheWindowSlidesInWithdrawsTheRequest) {
   EXPECT_EQ(world.memory().AllocationCalls(), 10u);
 }
 
+// Holds the worker inside its first claim until the test lets it go, so that what happens
+// while a run still goes is seen on every run of the test, not only when timing allows.
+class HeldMemory : public CountingMemory {
+ public:
+  void* VirtualAlloc(size_t bytes) override {
+    {
+      std::unique_lock lock(mutex_);
+      held_ = true;
+      changed_.wait(lock, [this] { return released_; });
+    }
+    return CountingMemory::VirtualAlloc(bytes);
+  }
+  bool Held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void Release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false, released_ = false;
+};
+
 TEST_F(WorkerWindows, SystemCloseDuringARunIsHeldBackAndTheRunGoesOn) {
-  CountingMemory counting;
-  world.UseMemory(counting);
+  HeldMemory held;
+  // Whatever happens below, the worker is let go and ends before the memory it uses goes.
+  struct LetGo {
+    HeldMemory& held;
+    fw::HeadlessBackend& backend;
+    ~LetGo() {
+      held.Release();
+      backend.PumpUntil([] { return !WorkerAlive; });
+    }
+  } let_go{held, backend};
+  world.UseMemory(held);
   inputs.ShowReport = true;
   run.StartLevel(kFast);  // 256 blocks
   SlideIn();
+  // The hand-overs before the first claim need the pump.
+  for (int i = 0; i < 1000 && !held.Held(); ++i)
+    backend.PumpUntil([&] { return held.Held(); }, std::chrono::milliseconds(10));
+  ASSERT_TRUE(held.Held()) << "the run did not start";
   pwind.UserClose();
   EXPECT_TRUE(pwind.Visible());
-  backend.Advance(1000);  // bar hand-overs run meanwhile, so the worker may even be done
-  EXPECT_FALSE(pwind.Visible());
-  if (WorkerAlive) {
-    EXPECT_FALSE(owind.Visible()) << "the worker still exists";
-  }
+  backend.Advance(1000);
+  EXPECT_FALSE(pwind.Visible()) << "closed a second after the user asked";
+  EXPECT_TRUE(WorkerAlive);
+  EXPECT_FALSE(owind.Visible()) << "no report while the worker still runs";
+  held.Release();
   FinishRun();
-  EXPECT_EQ(counting.claims, 256) << "not aborted";
+  EXPECT_EQ(held.claims, 256) << "not aborted";
   EXPECT_TRUE(owind.Visible()) << "the completion step shows the report";
 }
 

@@ -174,8 +174,8 @@ TEST_F(ProcessFormWithProgramsTest, TerminateEndsOnlyTheProgramTheRowShows) {
 TEST_F(ProcessFormTest, ARefusedTerminateKeepsItsRowAndSaysWhyAProcessGoneTakesItsRow) {
   AddProgram(700, "guard.exe", "C:\\Guard\\guard.exe", kMiB);
   AddProgram(800, "service.exe", "C:\\Service\\service.exe", kMiB);
-  sim.processes.SetCannotOpen(4);         // the system process: not even a query
-  sim.processes.SetCannotTerminate(800);  // queries granted, the end refused: an elevated program
+  sim.processes.SetCannotOpen(4);       // the system process: not even a query
+  sim.processes.SetLimitedAccess(800);  // a limited query granted, the end refused: an elevated program
   ShowAndFill();
   ASSERT_EQ(Column(2), (std::vector<std::string>{"700", "800", "4"}));
   const std::string refused = "The process was not terminated: Windows refused it.";

@@ -136,7 +136,9 @@ TEST_F(ProcessListTest, FilePathByWindowsVersion) {
   AddProgram(100, "notepad.exe", "C:\\Windows\\notepad.exe");
   AddProgram(4, "System", "");
   AddProgram(200, "guard.exe", "C:\\Guard\\guard.exe");
+  AddProgram(300, "service.exe", "C:\\Service\\service.exe");
   sim.processes.SetCannotOpen(200);
+  sim.processes.SetLimitedAccess(300);  // elevated: its modules cannot be read
   const struct {
     OsVersion version;
     uint32_t pid;
@@ -145,9 +147,11 @@ TEST_F(ProcessListTest, FilePathByWindowsVersion) {
       {kXp, 100, "C:\\Windows\\notepad.exe"},  // modules
       {kXp, 4, ""},                            // the system process has no program file
       {kXp, 200, ""},
+      {kXp, 300, ""},
       {kXp, 999, ""},
       {kWindows7, 100, "C:\\Windows\\notepad.exe"},  // the full image name
       {kWindows7, 200, "guard.exe"},                 // refused: the snapshot's bare name
+      {kWindows7, 300, "C:\\Service\\service.exe"},  // a limited query is enough
       {kWindows7, 999, ""},
       {kWindows98, 100, "notepad.exe"},  // the snapshot's name as it is
   };
@@ -160,12 +164,19 @@ TEST_F(ProcessListTest, FilePathByWindowsVersion) {
 TEST_F(ProcessListTest, WorkingSetAndTermination) {
   AddProgram(100, "notepad.exe", "C:\\Windows\\notepad.exe", 3 << 20);
   AddProgram(200, "guard.exe", "C:\\Guard\\guard.exe", 1 << 20);
+  AddProgram(300, "service.exe", "C:\\Service\\service.exe", 2 << 20);
   sim.processes.SetCannotOpen(200);
+  sim.processes.SetLimitedAccess(300);
   uint64_t bytes = 0;
   EXPECT_TRUE(ProcessWorkingSet(100, bytes));
   EXPECT_EQ(bytes, 3u << 20);
   EXPECT_FALSE(ProcessWorkingSet(200, bytes));
-  KillProcess(200);  // refused: nothing to report
+  EXPECT_FALSE(ProcessWorkingSet(300, bytes)) << "XP has no limited query";
+  sim.processes.SetVersion(kWindows7);
+  EXPECT_TRUE(ProcessWorkingSet(300, bytes)) << "the limited query reads the counters";
+  EXPECT_EQ(bytes, 2u << 20);
+  EXPECT_EQ(KillProcess(300), platform::TerminateResult::Refused);
+  EXPECT_EQ(KillProcess(200), platform::TerminateResult::Refused);
   KillProcess(100);
   EXPECT_EQ(sim.processes.terminated(), std::vector<uint32_t>{100});
   EXPECT_EQ(sim.processes.terminate_waits(), std::vector<uint32_t>{kKillWaitMs});

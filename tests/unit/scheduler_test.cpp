@@ -170,7 +170,7 @@ TEST_F(SchedulerTest, IntervalIsCountedFromTheEndOfTheLastRun) {
     StartWithRuns(20 * kSecond);
     if (c.other_run_at != 0) {
       AdvanceTo(c.other_run_at);
-      main().BitBtn2.Click();  // the user's own run: the interval ends during it
+      main().BitBtn2.UserClick();  // the user's own run: the interval ends during it
     }
     AdvanceTo(310 * kSecond);
     EXPECT_EQ(starts, c.starts);

@@ -70,7 +70,7 @@ TEST_F(StartupManagerTest, ShowingEmptiesTheListThenFillsItInNameOrder) {
   EXPECT_EQ(form().StatusBar1.PanelText(1), "Folder: Current User");
 
   // Closing hides; showing again reads anew.
-  form().BitBtn1.Click();
+  form().BitBtn1.UserClick();
   EXPECT_FALSE(form().Visible());
   sim.registry.SetString(RegRoot::CurrentUser, kRun, "Added", "n.exe");
   Open();
@@ -87,7 +87,7 @@ TEST_F(StartupManagerTest, ShownAgainDuringARefreshTheWindowEndsWithEveryEntryOn
   sim.faults.BeforeCall = [&](std::string_view) {
     if (done || form().ListView1.ItemCount() < 2) return;
     done = true;
-    form().BitBtn1.Click();
+    form().BitBtn1.UserClick();
     form().Show();
     form().Timer1.OnTimer(form().Timer1);
     form().ListView1.UserColumnClick(0);
@@ -138,7 +138,7 @@ TEST_F(StartupManagerTest, ColumnClicksSortAndTheStateOutlivesRefreshes) {
   list.UserColumnClick(2);
   EXPECT_EQ(Column(2), (std::vector<std::string>{"/x", "/y", "/Y"}));
   // A refresh puts name order back but keeps the state: "Parameters" again goes descending.
-  form().BitBtn2.Click();
+  form().BitBtn2.UserClick();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
   list.UserColumnClick(2);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"b", "c", "a"}));
@@ -153,20 +153,20 @@ TEST_F(StartupManagerTest, DeletingSelectsTheNextRowAndCountsAgain) {
   Start();
   Open();
   form().ListView1.UserSelect(2);
-  form().BitBtn3.Click();  // the last row: the new last one is selected
+  form().BitBtn3.UserClick();  // the last row: the new last one is selected
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(SelectedName(), "b");
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 2");
   form().ListView1.UserSelect(0);
-  form().Deleteentry1.Click();  // the first: the row now in its place
+  form().Deleteentry1.UserClick();  // the first: the row now in its place
   EXPECT_EQ(SelectedName(), "b");
-  form().BitBtn3.Click();  // the only row
+  form().BitBtn3.UserClick();  // the only row
   EXPECT_EQ(form().ListView1.ItemCount(), 0);
   EXPECT_EQ(SelectedName(), "(none)");
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 0");
   EXPECT_TRUE(sim.registry.ValueNames(RegRoot::CurrentUser, kRun).empty());
   // Nothing selected: only the count again.
-  form().BitBtn3.Click();
+  form().BitBtn3.UserClick();
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 0");
 }
 
@@ -226,7 +226,7 @@ TEST_F(StartupManagerTest, ADeleteThatDoesNotTakeEffectKeepsItsRowAndSaysWhy) {
     sim.files.ClearFaults();
   }
   // What was kept comes back at a refresh too; nothing else is listed.
-  form().Refresh1.Click();
+  form().Refresh1.UserClick();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"NoBackup", "NoRights"}));
 }
 
@@ -255,18 +255,18 @@ TEST_F(StartupManagerTest, MenuFileActionsUseTheSelectedRowsFileExpanded) {
   Open();
   EXPECT_EQ(Column(1), std::vector<std::string>{"%ProgramFiles%\\Tool\\tool.exe"}) << "listed as stored";
   ASSERT_EQ(form().ListView1.GetPopupMenu()->DefaultItem(), &form().Openfolderlocation1);
-  form().Openfolderlocation1.Click();
-  form().Fileproperties3.Click();
-  form().SearchtheInternet1.Click();
+  form().Openfolderlocation1.UserClick();
+  form().Fileproperties3.UserClick();
+  form().SearchtheInternet1.UserClick();
   ASSERT_EQ(sim.shell.executed().size(), 2u);
   EXPECT_EQ(sim.shell.executed()[0].file, "C:\\Program Files\\Tool\\");
   EXPECT_EQ(sim.shell.executed()[1].file.substr(sim.shell.executed()[1].file.rfind('=') + 1), "tool.exe");
   EXPECT_EQ(sim.shell.properties_shown(), std::vector<std::string>{"C:\\Program Files\\Tool\\tool.exe"});
   // Nothing selected: nothing happens.
   form().ListView1.UserSelect(-1);
-  form().Openfolderlocation1.Click();
-  form().Fileproperties3.Click();
-  form().SearchtheInternet1.Click();
+  form().Openfolderlocation1.UserClick();
+  form().Fileproperties3.UserClick();
+  form().SearchtheInternet1.UserClick();
   EXPECT_EQ(sim.shell.executed().size(), 2u);
   EXPECT_EQ(sim.shell.properties_shown().size(), 1u);
 }

@@ -96,9 +96,15 @@ TEST_F(Win32Clipboard, HeldByAnotherWindowRefusesOpen) {
   HANDLE opened = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   HANDLE release = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
   bool holder_opened = false;
+  // One format of our own, which the system adds no converted forms to.
+  const UINT format = ::RegisterClipboardFormatA("NimbrelWin32ClipboardTest");
   std::thread holder([&] {
     OwnerWindow other;
     holder_opened = ::OpenClipboard(other.get()) != FALSE;
+    if (holder_opened && ::EmptyClipboard()) {
+      HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+      if (::SetClipboardData(format, block) == nullptr) ::GlobalFree(block);
+    }
     ::SetEvent(opened);
     ::WaitForSingleObject(release, 10000);
     if (holder_opened) ::CloseClipboard();
@@ -106,7 +112,7 @@ TEST_F(Win32Clipboard, HeldByAnotherWindowRefusesOpen) {
   ::WaitForSingleObject(opened, 10000);
   EXPECT_TRUE(holder_opened);
   EXPECT_FALSE(clip.Open()) << "another window holds the clipboard";
-  EXPECT_GE(clip.CountFormats(), 0) << "counting needs no open clipboard";
+  EXPECT_EQ(clip.CountFormats(), 1) << "counting needs no open clipboard";
   ::SetEvent(release);
   holder.join();
   EXPECT_TRUE(clip.Open());

@@ -21,21 +21,26 @@ SimProcess* SimProcesses::Find(uint32_t process_id) {
 
 bool SimProcesses::ModulePath(uint32_t process_id, std::string& path) {
   const SimProcess* p = Find(process_id);
-  if (p == nullptr || !p->can_open || p->module_path.empty()) return false;
+  if (p == nullptr || p->access != SimAccess::Full || p->module_path.empty()) return false;
   path = p->module_path;
   return true;
 }
 
 bool SimProcesses::WorkingSetSize(uint32_t process_id, uint64_t& bytes) {
   const SimProcess* p = Find(process_id);
-  if (p == nullptr || !p->can_open) return false;
+  // Before NT 6 there is no limited query: the counters need the full one.
+  const bool nt6 = version_.platform_id == 2 && version_.major >= 6;
+  if (p == nullptr || p->access == SimAccess::None || (p->access == SimAccess::Limited && !nt6)) return false;
   bytes = p->working_set;
   return true;
 }
 
 bool SimProcesses::FullImageName(uint32_t process_id, std::string& path) {
   if (version_.platform_id != 2 || version_.major < 6) return false;
-  return ModulePath(process_id, path);
+  const SimProcess* p = Find(process_id);
+  if (p == nullptr || p->access == SimAccess::None || p->module_path.empty()) return false;
+  path = p->module_path;
+  return true;
 }
 
 bool SimProcesses::VersionStrings(const std::string& file, const std::vector<std::string>& keys,
@@ -54,7 +59,7 @@ bool SimProcesses::VersionStrings(const std::string& file, const std::vector<std
 TerminateResult SimProcesses::Terminate(uint32_t process_id, uint32_t wait_ms) {
   const SimProcess* p = Find(process_id);
   if (p == nullptr) return TerminateResult::Gone;
-  if (!p->can_open || !p->can_terminate) return TerminateResult::Refused;
+  if (p->access != SimAccess::Full) return TerminateResult::Refused;
   terminated_.push_back(process_id);
   waits_.push_back(wait_ms);
   Remove(process_id);
@@ -83,7 +88,7 @@ void SimProcesses::Remove(uint32_t process_id) {
 }
 
 void SimProcesses::SetCannotOpen(uint32_t process_id, bool cannot_open) {
-  if (SimProcess* p = Find(process_id)) p->can_open = !cannot_open;
+  if (SimProcess* p = Find(process_id)) p->access = cannot_open ? SimAccess::None : SimAccess::Full;
 }
 
 void SimProcesses::SetVersionInfo(const std::string& file,

@@ -8,12 +8,19 @@
 
 namespace nimbrel::platform {
 
+// What Windows grants a standard user who opens the process.
+enum class SimAccess {
+  Full,     // every query, the module list and the end
+  Limited,  // only the limited query of NT 6 and later (full image name, memory counters): an
+            // elevated program or a service; its modules cannot be read and it cannot be ended
+  None,     // every open is refused (a protected process, one that has ended)
+};
+
 struct SimProcess {
   ProcessEntry entry;       // what the snapshot reports
   std::string module_path;  // full path of the main module; empty = no .exe module found
   uint64_t working_set = 0;
-  bool can_open = true;       // false: OpenProcess is refused (access denied, already ended)
-  bool can_terminate = true;  // false: queries are granted, the end is refused (an elevated program)
+  SimAccess access = SimAccess::Full;
 };
 
 // A process table; version information is kept per program file.
@@ -37,9 +44,10 @@ class SimProcesses : public Processes {
   void Remove(uint32_t process_id);
   SimProcess* Find(uint32_t process_id);
   void SetCannotOpen(uint32_t process_id, bool cannot_open = true);
-  // Queries granted, the end refused: an elevated program or a service, for a standard user.
-  void SetCannotTerminate(uint32_t process_id) {
-    if (SimProcess* p = Find(process_id)) p->can_terminate = false;
+  // A limited query granted, the rest refused: an elevated program or a service, for a
+  // standard user.
+  void SetLimitedAccess(uint32_t process_id) {
+    if (SimProcess* p = Find(process_id)) p->access = SimAccess::Limited;
   }
   // A version resource whose first translation is 0409/04B0 with these strings in its block
   // ("ProductName", "CompanyName"...); path without letter case. A resource without a

@@ -28,6 +28,12 @@ std::vector<std::string> SimRegistry::Split(const std::string& path) {
   return parts;
 }
 
+bool SimRegistry::WellFormed(const std::string& path) {
+  // Windows refuses a subkey name that starts with a backslash (it passes over empty parts
+  // further on).
+  return path.empty() || path[0] != '\\';
+}
+
 std::string SimRegistry::Canonical(const std::string& path) {
   std::string out;
   for (const std::string& part : Split(path)) {
@@ -84,7 +90,7 @@ KeyAccess SimRegistry::AccessOf(RegRoot root, const std::string& path) const {
 bool SimRegistry::OpenKey(RegRoot root, const std::string& path, bool create, RegKey& key) {
   key = 0;
   const std::string canonical = Canonical(path);
-  if (AccessOf(root, canonical) != KeyAccess::Full) return false;
+  if (!WellFormed(path) || AccessOf(root, canonical) != KeyAccess::Full) return false;
   if (Find(root, path) == nullptr) {
     if (!create) return false;
     Create(root, path);
@@ -97,7 +103,8 @@ bool SimRegistry::OpenKey(RegRoot root, const std::string& path, bool create, Re
 bool SimRegistry::OpenKeyReadOnly(RegRoot root, const std::string& path, RegKey& key) {
   key = 0;
   const std::string canonical = Canonical(path);
-  if (AccessOf(root, canonical) == KeyAccess::Deny || Find(root, path) == nullptr) return false;
+  if (!WellFormed(path) || AccessOf(root, canonical) == KeyAccess::Deny || Find(root, path) == nullptr)
+    return false;
   key = next_key_++;
   handles_[key] = {root, canonical, false};
   return true;
@@ -157,7 +164,8 @@ RegValue SimRegistry::RawOf(const Value& v) {
 bool SimRegistry::OpenKeyForValues(RegRoot root, const std::string& path, RegKey& key) {
   key = 0;
   const std::string canonical = Canonical(path);
-  if (AccessOf(root, canonical) != KeyAccess::Full || Find(root, path) == nullptr) return false;
+  if (!WellFormed(path) || AccessOf(root, canonical) != KeyAccess::Full || Find(root, path) == nullptr)
+    return false;
   key = next_key_++;
   handles_[key] = {root, canonical, true};
   return true;

@@ -96,6 +96,7 @@ class SimRegistry : public Registry {
     bool writable;
   };
 
+  static bool WellFormed(const std::string& path);
   static std::vector<std::string> Split(const std::string& path);
   static std::string Canonical(const std::string& path);
   Node* Find(RegRoot root, const std::string& path) const;

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/sim/sim_code_page.h"
 #include "platform/utf.h"
@@ -282,28 +284,117 @@ std::string SimLocale::SystemTextToUtf8(const std::string& text) {
 }
 
 namespace {
-// Sort key of one character: its class, then the character without case.
-std::pair<int, int> SortWeight(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  const int lower = (u >= 'A' && u <= 'Z') ? u - 'A' + 'a' : u;
-  if (lower >= '0' && lower <= '9') return {1, lower};
-  if ((lower >= 'a' && lower <= 'z') || u >= 0xC0) return {2, lower};
-  return {0, lower};
+// The characters of UTF-8 text; none when the bytes are not UTF-8.
+std::optional<std::vector<uint32_t>> Utf8Characters(const std::string& text) {
+  static constexpr uint8_t kMask[] = {0x7F, 0x1F, 0x0F, 0x07};
+  static constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+  std::vector<uint32_t> out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<uint8_t>(text[i]);
+    const size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : 3;
+    if ((lead & 0xC0) == 0x80 || (lead & 0xF8) == 0xF8 || i + extra >= text.size()) return std::nullopt;
+    uint32_t code = lead & kMask[extra];
+    for (size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<uint8_t>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return std::nullopt;
+      code = code << 6 | (next & 0x3F);
+    }
+    if (code < kLeast[extra]) return std::nullopt;
+    out.push_back(code);
+    i += extra + 1;
+  }
+  return out;
+}
+
+// One sorting element of Windows' word sort: letters and digits weigh by their base form
+// first, then by their accent, then by their case; '-' and '\'' weigh only when all else is equal.
+struct SortElement {
+  int primary;  // punctuation < digits < letters < other scripts
+  int accent;
+  int upper;
+};
+
+// Latin-1 letters U+00C0..U+00FF: the base letter ('*' a symbol, '{' the thorn after z, '2'
+// a ligature below) and the accent, numbered in the order accents sort: acute, grave,
+// circumflex, ring, diaeresis, tilde, cedilla, stroke.
+constexpr char kLatinBase[] = "AAAAAA2CEEEEIIIIDNOOOOO*OUUUUY{2aaaaaa2ceeeeiiiidnooooo*ouuuuy{y";
+constexpr char kLatinAccent[] = "2136540721352135862136508213510021365407213521358621365082135105";
+
+void AddElements(uint32_t c, std::vector<SortElement>& out) {
+  auto letter = [&](char base, int accent, bool upper) {
+    const char lower = static_cast<char>(base >= 'A' && base <= 'Z' ? base - 'A' + 'a' : base);
+    out.push_back({0x200 + lower, accent, upper ? 1 : 0});
+  };
+  if (c < 0x80) {
+    const auto ch = static_cast<char>(c);
+    if (ch >= 'a' && ch <= 'z') return letter(ch, 0, false);
+    if (ch >= 'A' && ch <= 'Z') return letter(ch, 0, true);
+    if (ch >= '0' && ch <= '9') return out.push_back({0x100 + ch, 0, 0});
+    return out.push_back({static_cast<int>(c) + 1, 0, 0});
+  }
+  struct Pair {
+    uint32_t code;
+    const char* letters;
+    int accent;
+  };
+  // Ligatures sort as their two letters, just after them; the caron comes after every accent above.
+  static constexpr Pair kOthers[] = {{0xC6, "AE", 9},  {0xE6, "ae", 9},  {0xDF, "ss", 9},  {0x152, "OE", 9},
+                                     {0x153, "oe", 9}, {0x160, "S", 10}, {0x161, "s", 10}, {0x17D, "Z", 10},
+                                     {0x17E, "z", 10}, {0x178, "Y", 5}};
+  for (const Pair& p : kOthers) {
+    if (p.code != c) continue;
+    for (const char* l = p.letters; *l != 0; ++l)
+      letter(*l, l == p.letters ? p.accent : 0, *l >= 'A' && *l <= 'Z');
+    return;
+  }
+  if (c >= 0xC0 && c <= 0xFF && kLatinBase[c - 0xC0] != '*')
+    return letter(kLatinBase[c - 0xC0], kLatinAccent[c - 0xC0] - '0', c < 0xE0);
+  out.push_back({static_cast<int>(c < 0x100 ? c + 1 : 0x400 + c), 0, 0});  // symbols, other scripts
+}
+
+struct SortKey {
+  std::vector<SortElement> elements;
+  std::vector<std::pair<size_t, uint32_t>> ignored;  // hyphens and apostrophes: where, which
+};
+
+SortKey KeyOf(const std::vector<uint32_t>& chars) {
+  SortKey key;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    if (chars[i] == '-' || chars[i] == '\'') {
+      key.ignored.emplace_back(i, chars[i]);
+    } else {
+      AddElements(chars[i], key.elements);
+    }
+  }
+  return key;
+}
+
+template <typename Get>
+int CompareLevel(const SortKey& a, const SortKey& b, Get get) {
+  const size_t n = std::min(a.elements.size(), b.elements.size());
+  for (size_t i = 0; i < n; ++i) {
+    const int x = get(a.elements[i]), y = get(b.elements[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  if (a.elements.size() != b.elements.size()) return a.elements.size() < b.elements.size() ? -1 : 1;
+  return 0;
 }
 }  // namespace
 
 int SimLocale::CompareText(const std::string& a, const std::string& b, bool ignore_case) {
-  const size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    const auto wa = SortWeight(a[i]), wb = SortWeight(b[i]);
-    if (wa != wb) return wa < wb ? -1 : 1;
-  }
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  if (ignore_case) return 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (a[i] == b[i]) continue;
-    return (a[i] >= 'a' && a[i] <= 'z') ? -1 : 1;  // the lower-case letter first
-  }
+  // The program's texts are UTF-8; bytes that are not are read in the ANSI code page.
+  auto characters = [this](const std::string& text) {
+    auto chars = Utf8Characters(text);
+    if (!chars) chars = Utf8Characters(SystemTextToUtf8(text));
+    return chars && !chars->empty() ? *chars : std::vector<uint32_t>(text.begin(), text.end());
+  };
+  const SortKey x = KeyOf(characters(a)), y = KeyOf(characters(b));
+  if (int r = CompareLevel(x, y, [](const SortElement& e) { return e.primary; })) return r;
+  if (int r = CompareLevel(x, y, [](const SortElement& e) { return e.accent; })) return r;
+  if (!ignore_case)
+    if (int r = CompareLevel(x, y, [](const SortElement& e) { return e.upper; })) return r;
+  // Equal but for hyphens and apostrophes: the text without them first.
+  if (x.ignored != y.ignored) return x.ignored < y.ignored ? -1 : 1;
   return 0;
 }
 

@@ -372,6 +372,9 @@ int CmdClientSize(const Args& a) {
   RECT r{};
   GetClientRect(top, &r);
   Line("client-size\t%ld\t%ld", r.right - r.left, r.bottom - r.top);
+  POINT origin{0, 0};  // on the screen, to cut the client area out of a screenshot
+  ClientToScreen(top, &origin);
+  Line("client-origin\t%ld\t%ld", origin.x, origin.y);
   return kOk;
 }
 
@@ -473,15 +476,17 @@ int CmdClick(const Args& a) {
   HWND top, child;
   if (!ResolveChild(a[0], a[1], top, child)) return kNotFound;
   const DWORD tick = GetTickCount();
+  bool answered = true;
   if (IsClass(child, WC_BUTTONW)) {
-    SendWait(child, BM_CLICK, 0, 0);
+    answered = SendWait(child, BM_CLICK, 0, 0);
   } else {
     RECT r{};
     GetClientRect(child, &r);
     LPARAM at = MAKELPARAM((r.right - r.left) / 2, (r.bottom - r.top) / 2);
-    SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendWait(child, WM_LBUTTONUP, 0, at);
+    answered = SendWait(child, WM_LBUTTONDOWN, MK_LBUTTON, at) && SendWait(child, WM_LBUTTONUP, 0, at);
   }
+  // A click that got no answer in time may not have been handled at all.
+  if (!answered) return Fail("click on %s: no answer within 10 s", HwndText(child).c_str());
   Line("clicked\t%s\t%lu", HwndText(child).c_str(), static_cast<unsigned long>(tick));
   return kOk;
 }
@@ -1002,16 +1007,26 @@ bool ParseRoot(const std::wstring& name, HKEY& root) {
 }
 
 // reg-read <root> <key> <value>: "reg-value <type> <data>"; strings as text, numbers in decimal.
+// A key or value that is not there answers "reg-absent <key|value>"; any other failure (access
+// denied...) is an error, so that a check for absence cannot pass on a read that failed.
 int CmdRegRead(const Args& a) {
   if (a.size() != 3) return kUsage;
   HKEY root;
   if (!ParseRoot(a[0], root)) return kUsage;
   RegKey key;
-  if (RegOpenKeyExW(root, a[1].c_str(), 0, KEY_READ, &key.h) != ERROR_SUCCESS)
-    return Fail("no key %s", Utf8(a[1]).c_str());
+  LONG rc = RegOpenKeyExW(root, a[1].c_str(), 0, KEY_READ, &key.h);
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    Line("reg-absent\tkey");
+    return kNotFound;
+  }
+  if (rc != ERROR_SUCCESS) return Fail("cannot open key %s (error %ld)", Utf8(a[1]).c_str(), rc);
   DWORD type = 0, size = 0;
-  if (RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
-    return Fail("no value %s", Utf8(a[2]).c_str());
+  rc = RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, nullptr, &size);
+  if (rc == ERROR_FILE_NOT_FOUND) {
+    Line("reg-absent\tvalue");
+    return kNotFound;
+  }
+  if (rc != ERROR_SUCCESS) return Fail("cannot read value %s (error %ld)", Utf8(a[2]).c_str(), rc);
   std::vector<BYTE> data(size + sizeof(wchar_t), 0);
   RegQueryValueExW(key.h, a[2].c_str(), nullptr, &type, data.data(), &size);
   switch (type) {
@@ -1090,6 +1105,17 @@ int CmdAtomExists(const Args& a) {
   ATOM atom = GlobalFindAtomW(a[0].c_str());
   Line("atom-exists\t%d\t%u", atom ? 1 : 0, static_cast<unsigned>(atom));
   return atom ? kOk : kNotFound;
+}
+
+// atom-release <name>: gives back one reference of a global atom, for a process that Wine ended
+// alone where Windows would have ended the whole session and its atom table with it.
+int CmdAtomRelease(const Args& a) {
+  if (a.size() != 1) return kUsage;
+  ATOM atom = GlobalFindAtomW(a[0].c_str());
+  if (!atom) return Fail("no atom %s", Utf8(a[0]).c_str());
+  GlobalDeleteAtom(atom);
+  Line("atom-released\t%u", static_cast<unsigned>(atom));
+  return kOk;
 }
 
 // The shell keeps icons by (window, id); a modification that changes nothing succeeds only
@@ -1379,6 +1405,7 @@ struct Watched {
 //   text <tick> <name> <text>       a child's text changed (name: NimbrelName, else class)
 //   pos <tick> <name> <position>    a progress bar moved
 //   hidden <tick>                   it is hidden again; the command ends
+//   gone <tick>                     it was destroyed (without being hidden first); ends, exit 1
 // Ticks are GetTickCount values, one clock for every process of the prefix.
 int CmdWatchWindow(const Args& a) {
   if (a.size() != 2) return kUsage;
@@ -1400,7 +1427,10 @@ int CmdWatchWindow(const Args& a) {
   RECT last{};
   for (;;) {
     const DWORD tick = GetTickCount();
-    if (!IsWindow(top)) return Fail("window gone");
+    if (!IsWindow(top)) {
+      Line("gone\t%lu", static_cast<unsigned long>(tick));  // destroyed, perhaps while still shown
+      return kNotFound;
+    }
     const bool visible = IsWindowVisible(top) != FALSE;
     if (shown && !visible) {
       Line("hidden\t%lu", static_cast<unsigned long>(tick));
@@ -1562,6 +1592,31 @@ int CmdUiLatency(const Args& a) {
   return kOk;
 }
 
+// close-at-pos <title> <progress-title> <child> <position> <timeout-ms>: posts WM_CLOSE to the
+// window the moment the progress bar shows at least that position, from inside this process:
+// a close sent through a new Wine process would come hundreds of milliseconds late.
+int CmdCloseAtPos(const Args& a) {
+  if (a.size() != 5) return kUsage;
+  unsigned long wanted = 0, timeout = 0;
+  if (!ParseUnsigned(a[3].c_str(), wanted) || !ParseUnsigned(a[4].c_str(), timeout)) return kUsage;
+  HWND target = FindTop(a[0]);
+  if (!target) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  const DWORD start = GetTickCount();
+  HWND bar = nullptr;
+  for (;;) {
+    if (!bar)
+      if (HWND top = FindTop(a[1])) bar = FindChild(top, a[2]);
+    DWORD_PTR pos = 0;
+    if (bar && SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &pos) && pos >= wanted) {
+      PostMessageW(target, WM_CLOSE, 0, 0);
+      Line("posted\t%lu\t%lu", static_cast<unsigned long>(GetTickCount()), static_cast<unsigned long>(pos));
+      return kOk;
+    }
+    if (GetTickCount() - start >= timeout) return Fail("timeout: position %lu not seen", wanted);
+    Sleep(1);
+  }
+}
+
 int CmdSleep(const Args& a) {
   unsigned long ms = 0;
   if (a.size() != 1 || !ParseUnsigned(a[0].c_str(), ms)) return kUsage;
@@ -1629,7 +1684,7 @@ constexpr Command kCommands[] = {
     {L"wait-window", CmdWaitWindow, "wait-window <title> <timeout-ms>"},
     {L"windows", CmdWindows, "windows [title]"},
     {L"window-info", CmdWindowInfo, "window-info <title>"},
-    {L"client-size", CmdClientSize, "client-size <title>"},
+    {L"client-size", CmdClientSize, "client-size <title> (and its origin on the screen)"},
     {L"texts", CmdTexts, "texts <title>"},
     {L"text-fit", CmdTextFit, "text-fit <title>"},
     {L"control", CmdControl, "control <title> <child>"},
@@ -1655,6 +1710,7 @@ constexpr Command kCommands[] = {
     {L"reg-write", CmdRegWrite, "reg-write <HKCU|HKLM> <key> <value> <REG_SZ|REG_DWORD> <data>"},
     {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
     {L"atom-exists", CmdAtomExists, "atom-exists <name>"},
+    {L"atom-release", CmdAtomRelease, "atom-release <name>"},
     {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
     {L"tray-notify", CmdTrayNotify, "tray-notify <pid|exe> <right|double|balloon>"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
@@ -1666,6 +1722,7 @@ constexpr Command kCommands[] = {
     {L"screen", CmdScreen, "screen"},
     {L"ui-latency", CmdUiLatency,
      "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
+    {L"close-at-pos", CmdCloseAtPos, "close-at-pos <title> <progress-title> <child> <position> <timeout-ms>"},
     {L"sleep", CmdSleep, "sleep <ms>"},
     {L"wait-until", CmdWaitUntil,
      "wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]"},
