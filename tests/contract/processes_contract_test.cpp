@@ -102,16 +102,16 @@ TEST_F(LocaleTextContract, OrderOfNamesAsTheProcessManagerSortsThem) {
       {"coop", "co-op", true, -1},
       {"can't", "cane", true, 1},
       {"e-mail.exe", "email.exe", false, 1},
-      // An accented letter sorts with its letter, after it where all else is equal (texts
-      // in the ANSI code page, Windows-1252: \xE9 is e acute, \xC9 its capital).
-      {"\xE9"
+      // An accented letter sorts with its letter, after it where all else is equal (texts in
+      // UTF-8, as the program keeps them: \xC3\xA9 is e acute, \xC3\x89 its capital).
+      {"\xC3\xA9"
        "clair",
        "ezra", true, -1},
-      {"resume", "r\xE9sum\xE9", true, -1},
-      {"r\xE9sum\xE9", "resumes", true, -1},
-      {"\xC9t\xE9", "\xE9t\xE9", true, 0},
-      {"\xE9t\xE9", "ETE", true, 1},
-      {"\xE9t\xE9", "Et\xE9", false, 1},  // the accent weighs before the case
+      {"resume", "r\xC3\xA9sum\xC3\xA9", true, -1},
+      {"r\xC3\xA9sum\xC3\xA9", "resumes", true, -1},
+      {"\xC3\x89t\xC3\xA9", "\xC3\xA9t\xC3\xA9", true, 0},
+      {"\xC3\xA9t\xC3\xA9", "ETE", true, 1},
+      {"\xC3\xA9t\xC3\xA9", "Et\xC3\xA9", false, 1},  // the accent weighs before the case
   };
   for (const auto& c : cases) {
     const int result = p.locale.CompareText(c.a, c.b, c.ignore_case);

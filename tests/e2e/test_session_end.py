@@ -22,9 +22,6 @@ def test_a_choice_made_before_the_session_ends_is_there_at_the_next_start(start_
     answer = driver.fields("end-session", app.pid)
     assert int(answer["windows"][0]) >= 2 and answer["windows"][2] == answer["windows"][0], answer
     assert app.wait(10) is not None
-    # Windows ends the whole session and its atom table with it; Wine ended this process alone,
-    # so the hot key's atom it held is given back here, as the rest of the suite expects.
-    driver.call("atom-release", HOTKEY_ATOM)
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Startup") == 1
     assert driver.reg_read("HKCU", RUN_KEY, "Nimbrel").endswith('nimbrel.exe" /start')
     assert not driver.atom_exists(HOTKEY_ATOM), "the hotkey's atom would outlive the process"

@@ -1107,17 +1107,6 @@ int CmdAtomExists(const Args& a) {
   return atom ? kOk : kNotFound;
 }
 
-// atom-release <name>: gives back one reference of a global atom, for a process that Wine ended
-// alone where Windows would have ended the whole session and its atom table with it.
-int CmdAtomRelease(const Args& a) {
-  if (a.size() != 1) return kUsage;
-  ATOM atom = GlobalFindAtomW(a[0].c_str());
-  if (!atom) return Fail("no atom %s", Utf8(a[0]).c_str());
-  GlobalDeleteAtom(atom);
-  Line("atom-released\t%u", static_cast<unsigned>(atom));
-  return kOk;
-}
-
 // The shell keeps icons by (window, id); a modification that changes nothing succeeds only
 // for an icon that exists. Probes every window of the process (hidden and message-only ones
 // too) with the ids a program commonly uses.
@@ -1710,7 +1699,6 @@ constexpr Command kCommands[] = {
     {L"reg-write", CmdRegWrite, "reg-write <HKCU|HKLM> <key> <value> <REG_SZ|REG_DWORD> <data>"},
     {L"reg-delete", CmdRegDelete, "reg-delete <HKCU|HKLM> <key> [value]"},
     {L"atom-exists", CmdAtomExists, "atom-exists <name>"},
-    {L"atom-release", CmdAtomRelease, "atom-release <name>"},
     {L"tray-exists", CmdTrayExists, "tray-exists <pid|exe> [max-id]"},
     {L"tray-notify", CmdTrayNotify, "tray-notify <pid|exe> <right|double|balloon>"},
     {L"file-sha256", CmdFileSha256, "file-sha256 <path>"},
