@@ -104,8 +104,9 @@ def test_values_that_are_not_text_are_named_in_one_box_and_hide_no_other_entry(s
 
         driver.call("click", box, "OK")
         assert eventually(boxes, lambda b: not b) == [], "the box stayed"
-        # Once per refresh: a refresh names them again, and lists the same.
-        driver.call("click", MANAGER, "Refresh")
+        # Once per refresh: a refresh names them again, and lists the same. A real click: the
+        # button's handler ends in the box, so a sent click would wait for the box to close.
+        driver.click_at(MANAGER, "Refresh")
         shown = eventually(boxes, lambda b: len(b) > 0, timeout=20)
         assert len(shown) == 1, shown
         driver.call("click", "hwnd:" + shown[0], "OK")

@@ -56,7 +56,9 @@ def read_menu(rows):
     A separator is a row crossed by a line that is no picture; a picture, colour beside grey
     text on a grey or white ground."""
     height, width = len(rows), len(rows[0])
-    ground = max(set(rows[height // 2]), key=rows[height // 2].count)
+    # The menu's ground is its commonest colour over every row: a single row may be a separator.
+    every = [p for row in rows for p in row]
+    ground = max(set(every), key=every.count)
     inner = range(width // 10, width - width // 10)
     line = [sum(rows[y][x] != ground for x in inner) > 0.6 * len(inner) and
             not any(colourful(rows[y][x]) for x in inner) for y in range(height)]
