@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace nimbrel::platform {
 
 // Windows file attribute bits, as FindFirstFile reports them.
@@ -34,11 +36,8 @@ struct FindData {
 // 64-bit, knows no such alias.
 inline std::string SysnativePath(const std::string& path, const std::string& windows_folder) {
   const std::string system = windows_folder + "\\System32";
-  if (windows_folder.empty() || path.size() < system.size()) return path;
-  for (size_t i = 0; i < system.size(); ++i) {
-    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(path[i]) != lower(system[i])) return path;
-  }
+  if (windows_folder.empty() || !EqualNoCase(std::string_view(path).substr(0, system.size()), system))
+    return path;
   if (path.size() > system.size() && path[system.size()] != '\\') return path;  // System32x
   return windows_folder + "\\Sysnative" + path.substr(system.size());
 }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace nimbrel::platform {
 
 // LocalMachine is the machine's keys as this 32-bit program sees them by default: on 64-bit
@@ -65,17 +67,10 @@ class Registry {
 // program runs on 64-bit Windows. Unchanged otherwise, and for a path already in Wow6432Node.
 inline std::string RegistryPathAsStored(RegRoot root, const std::string& path, bool wow64) {
   if (!wow64 || root != RegRoot::LocalMachine) return path;
-  constexpr std::string_view kSoftware = "software", kNode = "wow6432node";
-  auto lower = [](std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return out;
-  };
   const size_t first_end = std::min(path.find('\\'), path.size());
-  if (lower(std::string_view(path).substr(0, first_end)) != kSoftware) return path;
+  if (!EqualNoCase(std::string_view(path).substr(0, first_end), "Software")) return path;
   const std::string_view rest = first_end < path.size() ? std::string_view(path).substr(first_end + 1) : "";
-  const std::string_view next = rest.substr(0, std::min(rest.find('\\'), rest.size()));
-  if (lower(next) == kNode) return path;
+  if (EqualNoCase(rest.substr(0, std::min(rest.find('\\'), rest.size())), "Wow6432Node")) return path;
   std::string stored = path.substr(0, first_end) + "\\Wow6432Node";
   if (!rest.empty()) stored.append("\\").append(rest);
   return stored;

@@ -149,8 +149,7 @@ void TForm2::AddEntry(StartupEntry&& entry) {
   fw::ListItem row;
   row.caption = std::move(entry.Name);
   const bool runs = entry.Enabled.value_or(true);
-  row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters),
-                   Message(runs ? language::kMsgEnabled : language::kMsgDisabled)};
+  row.sub_items = {std::move(entry.FileName), std::move(entry.Parameters), StatusText(runs)};
   row.image_index = image;
   row.greyed = !runs;
   row.data = std::make_shared<RowData>(RowData{entry.Source, std::move(entry.FilePath), entry.Enabled});
@@ -170,6 +169,8 @@ void TForm2::Refresh() {
   ImageList1.Clear();
   if (fw::HasApp()) fw::App().ProcessMessages();
   folders_ = FindStartupFolders();
+  status_runs_ = Message(language::kMsgEnabled);
+  status_off_ = Message(language::kMsgDisabled);
   const EntrySink sink = [this](StartupEntry&& entry) { AddEntry(std::move(entry)); };
   ReadFolderEntries(folders_.CurrentUser, 1, sink);
   ReadFolderEntries(folders_.AllUsers, 2, sink);
@@ -193,20 +194,19 @@ void TForm2::ShowEntryCount() {
 void TForm2::BitBtn3Click(fw::Component&) {
   if (refresh_.Running()) return;
   const int index = ListView1.Selected();
+  std::optional<DeleteOutcome> outcome;
   if (index >= 0) {
     const fw::ListItem& row = ListView1.Item(index);
-    const DeleteOutcome outcome = DeleteStartupEntry(row.caption, SourceOf(row), folders_);
+    outcome = DeleteStartupEntry(row.caption, SourceOf(row), folders_);
     // Only an entry that is gone leaves the list; whatever kept it is said once.
     if (outcome == DeleteOutcome::Deleted || outcome == DeleteOutcome::NotFound) {
       ListView1.DeleteItem(index);
       const int count = ListView1.ItemCount();
       if (count > 0) ListView1.SetSelected(index < count ? index : count - 1);
     }
-    ShowEntryCount();
-    ShowDeleteOutcome(outcome);
-    return;
   }
   ShowEntryCount();
+  if (outcome) ShowDeleteOutcome(*outcome);
 }
 
 void TForm2::ShowDeleteOutcome(DeleteOutcome outcome) {
@@ -238,8 +238,7 @@ void TForm2::outBitBtn4Click(fw::Component&) {
   const SwitchOutcome outcome = SetStartupEntryEnabled(ListView1.Item(index).caption, data->source, enable);
   if (outcome == SwitchOutcome::Switched) {
     data->enabled = enable;
-    ListView1.SetSubItem(index, kStatusColumn,
-                         Message(enable ? language::kMsgEnabled : language::kMsgDisabled));
+    ListView1.SetSubItem(index, kStatusColumn, StatusText(enable));
     ListView1.SetItemGreyed(index, !enable);
     ShowSwitchState();
   } else if (outcome == SwitchOutcome::Refused && fw::HasApp()) {

@@ -72,6 +72,10 @@ class TForm2 : public fw::Form {
   StartupFolders folders_;
   // A refresh lets messages run: no delete or sort meanwhile, and a second refresh waits for it.
   fw::RepeatableWork refresh_;
+  // The Status column's texts for an entry that runs and one switched off, read from the
+  // language file once per refresh (each read is the whole file).
+  std::string status_runs_, status_off_;
+  const std::string& StatusText(bool runs) const { return runs ? status_runs_ : status_off_; }
 };
 
 }  // namespace nimbrel::startup
