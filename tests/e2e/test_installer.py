@@ -15,9 +15,9 @@ from conftest import SETTINGS_KEY
 from wine_env import ROOT, Launched, eventually
 
 SETUP = ROOT / "build" / "dist" / "nimbrel-setup.exe"
-# The setup's size budget. It was 600 KiB; the eleven translations (about 16 KB compressed) and
-# the plugin that asks Windows for its language (1 KB) took the setup to about 608 KiB.
-SETUP_LIMIT = 612 * 1024
+# The setup's size budget. It was 600 KiB, with the setup at 592 KiB; the eleven translations
+# (16 KB compressed) and the plugin that asks Windows for its language (1 KB) took it to 610 KiB.
+SETUP_LIMIT = 620 * 1024
 LANGUAGE_FILES = {"English.lng": ROOT / "src" / "resources" / "english.lng",
                   **{p.name: p for p in (ROOT / "src" / "resources" / "languages").glob("*.lng")}}
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Nimbrel"
@@ -92,9 +92,14 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     assert "Jetzt optimieren!" in texts and "Physikalischer Speicher" in texts
     wine.screenshot("installer-installed-program")
 
-    # Installing again while it runs, now on a French Windows: it is closed the user's way,
-    # replaced, started again, and the settings stay, the language the user chose among them.
-    driver.call("reg-write", "HKCU", SETTINGS_KEY, "Language", "REG_SZ", "English")
+    # The user chooses English with the chooser. Installing again while it runs, now on a
+    # French Windows: it is closed the user's way (which saves that choice), replaced, started
+    # again, and the settings stay, the language the user chose among them.
+    driver.call("click", TITLE, "@MainForm.hMenu4")
+    listed = [f[3] for f in driver.call("combo-items", TITLE, "@MainForm.outComboBox3") if f[0] == "item"]
+    assert "Deutsch" in listed and "Français" in listed, listed
+    driver.call("select-combo", TITLE, "@MainForm.outComboBox3", f"#{listed.index('English')}")
+    assert driver.text(TITLE, "@MainForm.BitBtn2") == "Optimize now!"
     driver.call("reg-write", "HKCU", SETTINGS_KEY, "KeptByUpgrade", "REG_DWORD", 7)
     assert run_setup(wine, setup_exe, "/S", locale="fr_FR.UTF-8") == 0
     assert app.wait(15) == 0, "the running copy was not closed the user's way"
