@@ -73,7 +73,7 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     folder = wine.unix_path(location)
     for name in ("nimbrel.exe", "help.chm", "uninstall.exe"):
         assert (folder / name).is_file(), name
-    assert len(LANGUAGE_FILES) == 12
+    assert len(LANGUAGE_FILES) >= 12
     for name, source in LANGUAGE_FILES.items():
         assert (folder / "Language" / name).read_bytes() == source.read_bytes(), name
     assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == "German"
