@@ -1,12 +1,15 @@
 ; Setup program for Nimbrel: installs into the 32-bit Program Files folder, adds a Start-menu
 ; shortcut and an entry in "Programs and Features", and writes an uninstaller.
-; makensis -DVERSION=<x.yy> -DSTAGE=<folder with nimbrel.exe, help.chm, Language\English.lng>
-;          -DOUTFILE=<setup.exe> nimbrel.nsi
+; makensis -DVERSION=<x.yy> -DSTAGE=<folder with nimbrel.exe, help.chm, Language\*.lng>
+;          -DPLUGINS=<folder with UILanguage.dll> -DOUTFILE=<setup.exe> nimbrel.nsi
 !ifndef VERSION
   !error "VERSION is not defined (the build passes the project's version)"
 !endif
 !ifndef STAGE
   !error "STAGE is not defined"
+!endif
+!ifndef PLUGINS
+  !error "PLUGINS is not defined (the folder of UILanguage.dll, built from ui_language.c)"
 !endif
 !ifndef OUTFILE
   !define OUTFILE "nimbrel-setup.exe"
@@ -21,6 +24,43 @@
 !define APP_WINDOW_CLASS "NimbrelApplication"
 
 !include WinMessages.nsh
+!addplugindir /x86-unicode "${PLUGINS}"
+
+; The language files the setup carries: each file's base name and the Windows language
+; identifier of its language ([General] Code in the file). A new translation gets a line here.
+!macro LanguageFiles DO
+  !insertmacro ${DO} "English" 1033
+  !insertmacro ${DO} "German" 1031
+  !insertmacro ${DO} "French" 1036
+  !insertmacro ${DO} "Spanish" 3082
+  !insertmacro ${DO} "Italian" 1040
+  !insertmacro ${DO} "PortugueseBrazil" 1046
+  !insertmacro ${DO} "Polish" 1045
+  !insertmacro ${DO} "Russian" 1049
+  !insertmacro ${DO} "Ukrainian" 1058
+  !insertmacro ${DO} "Turkish" 1055
+  !insertmacro ${DO} "ChineseSimplified" 2052
+  !insertmacro ${DO} "Japanese" 1041
+!macroend
+!macro InstallLanguageFile NAME CODE
+  File "${STAGE}\Language\${NAME}.lng"
+!macroend
+!macro RemoveLanguageFile NAME CODE
+  Delete "$INSTDIR\Language\${NAME}.lng"
+!macroend
+; $1 becomes NAME when it is still empty and $0 is CODE.
+!macro MatchLanguage NAME CODE
+  IntCmp $0 ${CODE} 0 +3 +3
+  StrCmp $1 "" 0 +2
+  StrCpy $1 "${NAME}"
+!macroend
+; $1 becomes NAME when it is still empty and $2 is CODE's primary language.
+!macro MatchPrimaryLanguage NAME CODE
+  IntOp $3 ${CODE} & 0x3FF
+  IntCmp $2 $3 0 +3 +3
+  StrCmp $1 "" 0 +2
+  StrCpy $1 "${NAME}"
+!macroend
 
 Unicode true
 SetCompressor /SOLID lzma
@@ -91,6 +131,22 @@ Function .onInit
   SetShellVarContext all
 FunctionEnd
 
+; $1: the language file for the language identifier $0: the file of that language, else one of
+; the same language of another country (Spanish of Mexico reads the Spanish file), else "".
+; Chinese is matched by script: Singapore's simplified as China's, Taiwan's and Hong Kong's
+; traditional script by no file.
+Function LanguageFileOf
+  StrCpy $1 ""
+  IntCmp $0 4100 0 +2 +2
+  StrCpy $0 2052
+  !insertmacro LanguageFiles MatchLanguage
+  StrCmp $1 "" 0 done
+  IntOp $2 $0 & 0x3FF
+  IntCmp $2 4 done
+  !insertmacro LanguageFiles MatchPrimaryLanguage
+  done:
+FunctionEnd
+
 Section "Nimbrel" SecProgram
   SectionIn RO
   Call CloseRunningNimbrel
@@ -100,7 +156,7 @@ Section "Nimbrel" SecProgram
   File "${STAGE}\nimbrel.exe"
   File "${STAGE}\help.chm"
   SetOutPath "$INSTDIR\Language"
-  File "${STAGE}\Language\English.lng"
+  !insertmacro LanguageFiles InstallLanguageFile
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
@@ -117,6 +173,18 @@ Section "Nimbrel" SecProgram
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   SectionGetSize ${SecProgram} $0
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
+
+  ; The language: on a first install, the one of the user's Windows where a file is in it. A
+  ; value already there is the user's choice (or what an earlier install chose) and stays.
+  ClearErrors
+  ReadRegStr $0 HKCU "${SETTINGS_KEY}" "Language"
+  IfErrors 0 language_chosen
+  UILanguage::Get
+  Pop $0
+  Call LanguageFileOf
+  StrCmp $1 "" language_chosen
+  WriteRegStr HKCU "${SETTINGS_KEY}" "Language" $1
+  language_chosen:
 
   ; Started again through the shell, as the signed-in user and not elevated: a copy with this
   ; setup's administrator rights (or another account's, after an over-the-shoulder password)
@@ -135,7 +203,7 @@ Section "un.Nimbrel" UnSecProgram
 
   Delete "$INSTDIR\nimbrel.exe"
   Delete "$INSTDIR\help.chm"
-  Delete "$INSTDIR\Language\English.lng"
+  !insertmacro LanguageFiles RemoveLanguageFile
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR\Language"
   RMDir "$INSTDIR"

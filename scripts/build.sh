@@ -9,7 +9,7 @@
 #   fuzz    build/fuzz    clang, libFuzzer + AddressSanitizer + UndefinedBehaviorSanitizer: the
 #                         fuzz targets of tests/fuzz (scripts/fuzz.sh runs them)
 #   dist    build/dist    help.chm, the portable package nimbrel.zip and the setup program
-#                         nimbrel-setup.exe
+#                         nimbrel-setup.exe (with its plugin UILanguage.dll)
 #   demo    build/win32   only when asked: the framework's demo form (scripts/demo.sh)
 # A failed target does not stop the others; the exit code is non-zero when any failed.
 # Logs: build/artifacts/logs/build-*.log.
@@ -104,7 +104,8 @@ build_win32() {
     nimbrel_plain_window nimbrel_engine_bench nimbrel_fill_bench nimbrel_helper64
 }
 
-# help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng.
+# help.chm from src/resources/help, then the zip: nimbrel.exe, help.chm, Language\English.lng and
+# the translations of src/resources/languages.
 build_dist() {
   local help=build/help exe=build/win32/src/nimbrel.exe
   rm -rf "$help" && mkdir -p "$help" && cp src/resources/help/* "$help/"
@@ -126,16 +127,25 @@ build_dist() {
   cp "$exe" "$stage/"
   [ -f "$help/help.chm" ] && cp "$help/help.chm" "$stage/"
   cp src/resources/english.lng "$stage/Language/English.lng"
+  cp src/resources/languages/*.lng "$stage/Language/"
   if (cd "$stage" && zip -q -X -r ../nimbrel.zip .); then
     note "dist: build/dist/nimbrel.zip"
   else
     failed+=(dist:nimbrel.zip)
   fi
   # The version's one place is the project() line of CMakeLists.txt.
-  local version
+  local version plugins=build/dist/plugins
   version=$(sed -nE 's/^project\(Nimbrel VERSION ([0-9.]+).*/\1/p' CMakeLists.txt)
-  if makensis -V2 -WX -DVERSION="$version" -DSTAGE="$ROOT/$stage" -DOUTFILE="$ROOT/build/dist/nimbrel-setup.exe" \
-    installer/nimbrel.nsi >"$LOGS/build-setup.log" 2>&1; then
+  # The setup's own plugin: the language of the user's Windows (installer/ui_language.c).
+  mkdir -p "$plugins/x86-unicode"
+  if ! i686-w64-mingw32-gcc -Os -s -shared -nostdlib -Wl,-e,_DllMain@12 -o "$plugins/x86-unicode/UILanguage.dll" \
+    installer/ui_language.c -lkernel32 >"$LOGS/build-setup-plugin.log" 2>&1; then
+    note "dist: UILanguage.dll FAILED ($LOGS/build-setup-plugin.log)"
+    failed+=(dist:UILanguage.dll)
+    return
+  fi
+  if makensis -V2 -WX -DVERSION="$version" -DSTAGE="$ROOT/$stage" -DPLUGINS="$ROOT/$plugins/x86-unicode" \
+    -DOUTFILE="$ROOT/build/dist/nimbrel-setup.exe" installer/nimbrel.nsi >"$LOGS/build-setup.log" 2>&1; then
     note "dist: build/dist/nimbrel-setup.exe ($(stat -c %s build/dist/nimbrel-setup.exe) bytes, version $version)"
   else
     note "dist: nimbrel-setup.exe FAILED ($LOGS/build-setup.log)"

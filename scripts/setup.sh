@@ -17,8 +17,8 @@ PACKAGES=(
   wine wine32:i386 wine64 xvfb xauth xdotool x11-utils imagemagick procps
   # help.chm (chmcmd), the portable package and the setup program
   fp-utils zip nsis
-  # end-to-end tests
-  python3 python3-pytest
+  # end-to-end tests; Chinese and Japanese letters for the translations' windows
+  python3 python3-pytest fonts-droid-fallback
 )
 
 installed() {

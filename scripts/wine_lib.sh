@@ -14,9 +14,16 @@ start_xvfb() {
 }
 
 # add_fonts: Wine's own TrueType fonts (Tahoma, Marlett for the caption buttons) into the
-# prefix; Debian's Wine does not find them by itself.
+# prefix; Debian's Wine does not find them by itself. Windows draws Chinese and Japanese
+# letters in a Tahoma text through the fonts its registry links to Tahoma (FontLink\SystemLink,
+# there Microsoft YaHei, MS UI Gothic...); here Debian's Droid Sans Fallback is linked instead.
 add_fonts() {
   cp -n /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null
+  local face link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+  for face in Tahoma "Tahoma Bold"; do
+    wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d 'DroidSansFallbackFull.ttf,Droid Sans Fallback' /f \
+      >/dev/null 2>&1
+  done
   return 0
 }
 
@@ -27,6 +34,7 @@ make_prefix() {
   WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >"${1:-/dev/null}" 2>&1 || return 1
   wineserver -w
   add_fonts
+  wineserver -w  # the links written to disk before anyone kills the server
 }
 
 # use_desktop NAME SIZE: every program of the prefix runs in one virtual desktop with taskbar.

@@ -483,15 +483,22 @@ void TMainForm::FormShow(fw::Component&) {
   }
   HotKey1.SetEnabled(option5.Checked());
 
-  // 6. Language chooser: the last entry equal to the setting, ignoring case.
-  std::vector<std::string> languages;
+  // 6. Language chooser: each file under its language's own name; selected, the entry of the
+  // file the setting names, ignoring case.
+  std::vector<language::LanguageEntry> languages;
   Lng1.ListLanguages(languages);
   // No file at all (none could be written): the built-in English shows, so offer it.
-  if (languages.empty()) languages.emplace_back(language::kBuiltInLanguage);
-  outComboBox3.SetItems(languages);
+  if (languages.empty()) languages.push_back({language::kBuiltInLanguage, language::kBuiltInLanguage});
+  std::vector<std::string> names;
+  language_files_.clear();
+  for (language::LanguageEntry& l : languages) {
+    names.push_back(std::move(l.display));
+    language_files_.push_back(std::move(l.file));
+  }
+  outComboBox3.SetItems(names);
   const std::string wanted = platform::LowerCase(LanguageName);
-  for (size_t i = 0; i < languages.size(); ++i)
-    if (platform::LowerCase(languages[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
+  for (size_t i = 0; i < language_files_.size(); ++i)
+    if (platform::LowerCase(language_files_[i]) == wanted) outComboBox3.SetItemIndex(static_cast<int>(i));
 
   // 7. One monitor tick.
   UpdateIndicators();
@@ -597,7 +604,9 @@ void TMainForm::option2_2Click(fw::Component&) { TrayIcon.SetMinimizeToTray(opti
 void TMainForm::option5Click(fw::Component&) { HotKey1.SetEnabled(option5.Checked()); }
 
 void TMainForm::outComboBox3Change(fw::Component&) {
-  LanguageName = outComboBox3.Text();
+  const int index = outComboBox3.ItemIndex();
+  if (index < 0 || static_cast<size_t>(index) >= language_files_.size()) return;
+  LanguageName = language_files_[static_cast<size_t>(index)];
   Lng1.SetLanguage(LanguageName);
   Lng1.ApplyLanguage();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/framework.h"
 #include "language/language.h"
@@ -51,7 +52,7 @@ class TMainForm : public fw::Form {
 
   // Process-wide values of the program, owned here.
   std::string ProgramFolder;    // ends in a backslash
-  std::string LanguageName;     // the setting "Language"
+  std::string LanguageName;     // the setting "Language": a language file's base name
   bool ShowTrayWarning = true;  // the setting "Show tray warning"
   bool SmartCpu = false;        // the setting "Smart CPU"
   std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
@@ -258,6 +259,8 @@ class TMainForm : public fw::Form {
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
   std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from
+  // The file of each entry of the language chooser, in the chooser's order.
+  std::vector<std::string> language_files_;
 };
 
 }  // namespace nimbrel::app

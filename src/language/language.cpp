@@ -5,6 +5,7 @@
 #include "language/english_extras.h"
 #include "language/file_encoding.h"
 #include "platform/platform.h"
+#include "platform/text.h"
 
 namespace nimbrel::language {
 namespace {
@@ -139,14 +140,24 @@ std::string TLanguage::ReadMessage(std::string_view key) const {
   return text;
 }
 
-void TLanguage::ListLanguages(std::vector<std::string>& list) const {
+void TLanguage::ListLanguages(std::vector<LanguageEntry>& list) const {
   list.clear();
+  constexpr std::string_view kExtension = ".lng";
   // Only folders are passed over: Windows sets other bits on ordinary files ("normal" on a
   // file with no other attribute, "compressed", "not content indexed"), and a file with
   // them is as readable as any.
   for (const platform::FindData& entry : platform::Current().files.FindFiles(path_ + "*.lng")) {
     if ((entry.attributes & platform::kAttrDirectory) != 0) continue;
-    list.push_back(LoadProfile(path_ + entry.name).ReadString("General", "Language"));
+    // The search also matches a longer extension through its short name ("a.lngx" is
+    // "A~1.LNG"); only a name that base + ".lng" opens again is a language.
+    const std::string& name = entry.name;
+    if (name.size() <= kExtension.size() ||
+        platform::LowerCase(name.substr(name.size() - kExtension.size())) != kExtension)
+      continue;
+    LanguageEntry language{name.substr(0, name.size() - kExtension.size()),
+                           LoadProfile(path_ + name).ReadString("General", "Language")};
+    if (language.display.empty()) language.display = language.file;
+    list.push_back(std::move(language));
   }
 }
 

@@ -17,6 +17,16 @@ namespace nimbrel::language {
 // empty. Components whose names begin with "out" carry run-time texts and are skipped.
 void ApplyTexts(const ProfileFile& file, const fw::Component& root);
 
+// A language file of the folder: the base name that opens it (what SetLanguage and the
+// setting take) and the name the chooser shows, the file's [General] Language in the
+// language's own words (its base name when that value is empty). The two may differ:
+// "German.lng" is listed as "Deutsch".
+struct LanguageEntry {
+  std::string file;
+  std::string display;
+  bool operator==(const LanguageEntry&) const = default;
+};
+
 class TLanguage : public fw::Component {
  public:
   explicit TLanguage(fw::Component* owner, std::string name = "Lng1");
@@ -45,9 +55,9 @@ class TLanguage : public fw::Component {
   // when the current one cannot be read); where it has none, the English of a key the
   // built-in file lacks (english_extras.h); else empty.
   std::string ReadMessage(std::string_view key) const;
-  // Empties `list`, then appends [General] Language of every "*.lng" in Path(), in the
-  // order the file system returns them, also when that value is empty.
-  void ListLanguages(std::vector<std::string>& list) const;
+  // Empties `list`, then appends every "*.lng" file of Path() (folders passed over), in
+  // the order the file system returns them.
+  void ListLanguages(std::vector<LanguageEntry>& list) const;
 
  private:
   std::string language_;

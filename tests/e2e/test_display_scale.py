@@ -8,6 +8,7 @@ each DPI are kept in the artefacts folder as display-scale-<dpi>-<window>.png.
 
 The scaled prefix is this module's own, on an X server of its own large enough for the
 192-DPI windows, so the DPI never changes under the rest of the suite."""
+import os
 import shutil
 import subprocess
 import tempfile
@@ -80,9 +81,12 @@ def misfits(driver, title, dpi):
 
 class ScaledPrefix:
     def __init__(self):
-        self.x = XServer(screen="2048x1536x24")
+        # NIMBREL_E2E_SCALED_DISPLAY: an X server already running to use instead of one of its
+        # own (a large screen: the 192-DPI windows need about 1300 x 800).
+        display = os.environ.get("NIMBREL_E2E_SCALED_DISPLAY")
+        self.x = None if display else XServer(screen="2048x1536x24")
         self.dir = tempfile.mkdtemp(prefix="nimbrel-e2e-dpi.")
-        self.wine = Wine(self.dir, self.x.display)
+        self.wine = Wine(self.dir, display or self.x.display)
         self.wine.create()
         # Every program of the prefix, the driver's too, joins the one virtual desktop.
         self.wine.run("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", DESKTOP, "/f")
@@ -115,7 +119,8 @@ class ScaledPrefix:
         self.stop_desktop()
         self.wine.kill_server()
         shutil.rmtree(self.dir, ignore_errors=True)
-        self.x.stop()
+        if self.x:
+            self.x.stop()
 
 
 @pytest.fixture(scope="module")

@@ -1,5 +1,11 @@
 """The setup program under Wine: a silent install, an upgrade over a running copy, and a silent
-uninstall that leaves nothing behind but the settings."""
+uninstall that leaves nothing behind but the settings; the language files it carries, and the
+language it preselects: the one of the user's Windows on a first install, the user's own
+choice on a later one.
+
+The language of the user's Windows is what GetUserDefaultUILanguage answers the setup; Wine
+answers it from the Unix locale the process starts in (LC_ALL), whether or not that locale is
+installed on the machine, so each run of the setup names its own."""
 
 import subprocess
 
@@ -9,15 +15,22 @@ from conftest import SETTINGS_KEY
 from wine_env import ROOT, Launched, eventually
 
 SETUP = ROOT / "build" / "dist" / "nimbrel-setup.exe"
+# The setup's size budget. It was 600 KiB, with the setup at 592 KiB; the eleven translations
+# (16 KB compressed) and the plugin that asks Windows for its language (1 KB) took it to 610 KiB.
+SETUP_LIMIT = 620 * 1024
+LANGUAGE_FILES = {"English.lng": ROOT / "src" / "resources" / "english.lng",
+                  **{p.name: p for p in (ROOT / "src" / "resources" / "languages").glob("*.lng")}}
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Nimbrel"
 RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
 TITLE = "Nimbrel"
 
 
-def run_setup(wine, exe, *args):
-    """Runs a setup program to its end. Its output is not piped: helpers that Wine starts for a
-    new shortcut (the menu builder) keep a pipe open long after the setup has ended."""
-    return subprocess.run(["wine", str(exe), *args], env=wine.env, stdout=subprocess.DEVNULL,
+def run_setup(wine, exe, *args, locale="en_US.UTF-8"):
+    """Runs a setup program to its end, on a Windows whose language is the Unix locale's.
+    Its output is not piped: helpers that Wine starts for a new shortcut (the menu builder)
+    keep a pipe open long after the setup has ended."""
+    env = dict(wine.env, LC_ALL=locale)
+    return subprocess.run(["wine", str(exe), *args], env=env, stdout=subprocess.DEVNULL,
                           stderr=subprocess.DEVNULL, timeout=120, check=False).returncode
 
 
@@ -47,17 +60,23 @@ def setup_exe(wine, driver):
 
 
 def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
-    assert setup_exe.stat().st_size <= 600 * 1024
+    size = setup_exe.stat().st_size
+    assert size <= SETUP_LIMIT, f"the setup program is {size} bytes, over its budget of {SETUP_LIMIT}"
     driver.call("reg-delete", "HKCU", SETTINGS_KEY)
 
-    # A silent install: files, shortcut and the entry in "Programs and Features".
-    assert run_setup(wine, setup_exe, "/S") == 0
+    # A silent install on a German Windows: files, shortcut and the entry in "Programs and
+    # Features", every language file, and German chosen.
+    assert run_setup(wine, setup_exe, "/S", locale="de_DE.UTF-8") == 0
     location = driver.reg_read("HKLM", UNINSTALL_KEY, "InstallLocation")
     assert location and location.lower().endswith("\\nimbrel"), location
     assert "program files" in location.lower()
     folder = wine.unix_path(location)
-    for name in ("nimbrel.exe", "help.chm", "Language/English.lng", "uninstall.exe"):
+    for name in ("nimbrel.exe", "help.chm", "uninstall.exe"):
         assert (folder / name).is_file(), name
+    assert len(LANGUAGE_FILES) >= 12
+    for name, source in LANGUAGE_FILES.items():
+        assert (folder / "Language" / name).read_bytes() == source.read_bytes(), name
+    assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == "German"
     assert driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayName") == "Nimbrel"
     assert driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayVersion") == "1.30"
     assert driver.reg_read("HKLM", UNINSTALL_KEY, "QuietUninstallString").endswith("uninstall.exe\" /S")
@@ -65,19 +84,24 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     assert "nimbrel.exe" in driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayIcon")
     assert len(start_menu_shortcuts(wine)) == 1
 
-    # The installed program starts and shows its English texts.
+    # The installed program starts and shows its German texts.
     app = Launched(wine, driver, location + "\\nimbrel.exe", cwd="C:\\")
     driver.wait_window(TITLE)
-    driver.wait_visible_text(TITLE, "Optimize now!")
+    driver.wait_visible_text(TITLE, "Jetzt optimieren!")
     texts = [t["text"] for t in driver.texts(TITLE)]
-    assert "Optimize now!" in texts and "Physical memory" in texts
+    assert "Jetzt optimieren!" in texts and "Physikalischer Speicher" in texts
     wine.screenshot("installer-installed-program")
 
-    # Installing again while it runs: it is closed the user's way, replaced, started again,
-    # and the settings stay.
-    driver.call("reg-write", "HKCU", SETTINGS_KEY, "Language", "REG_SZ", "English")
+    # The user chooses English with the chooser. Installing again while it runs, now on a
+    # French Windows: it is closed the user's way (which saves that choice), replaced, started
+    # again, and the settings stay, the language the user chose among them.
+    driver.call("click", TITLE, "@MainForm.hMenu4")
+    listed = [f[3] for f in driver.call("combo-items", TITLE, "@MainForm.outComboBox3") if f[0] == "item"]
+    assert "Deutsch" in listed and "Français" in listed, listed
+    driver.call("select-combo", TITLE, "@MainForm.outComboBox3", f"#{listed.index('English')}")
+    assert driver.text(TITLE, "@MainForm.BitBtn2") == "Optimize now!"
     driver.call("reg-write", "HKCU", SETTINGS_KEY, "KeptByUpgrade", "REG_DWORD", 7)
-    assert run_setup(wine, setup_exe, "/S") == 0
+    assert run_setup(wine, setup_exe, "/S", locale="fr_FR.UTF-8") == 0
     assert app.wait(15) == 0, "the running copy was not closed the user's way"
     restarted = eventually(lambda: running_pid(driver), lambda pid: pid is not None, timeout=20)
     assert restarted and restarted != app.pid
@@ -103,3 +127,21 @@ def test_install_upgrade_while_running_and_uninstall(wine, driver, setup_exe):
     assert driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayName") is None
     assert driver.reg_read("HKCU", RUN_KEY, "Nimbrel") is None
     assert driver.reg_read("HKCU", SETTINGS_KEY, "KeptByUpgrade") == 7
+
+
+# The language of the user's Windows, and the file the setup picks for it: the one of that
+# language and country, else the same language of another country, else none (English).
+PRESELECTED = [("ja_JP.UTF-8", "Japanese"), ("es_MX.UTF-8", "Spanish"), ("zh_SG.UTF-8", "ChineseSimplified"),
+               ("zh_TW.UTF-8", None), ("ko_KR.UTF-8", None)]
+
+
+def test_first_install_preselects_the_language_of_windows(wine, driver, setup_exe):
+    for locale, expected in PRESELECTED:
+        driver.call("reg-delete", "HKCU", SETTINGS_KEY)
+        assert run_setup(wine, setup_exe, "/S", locale=locale) == 0
+        assert driver.reg_read("HKCU", SETTINGS_KEY, "Language") == expected, locale
+        location = driver.reg_read("HKLM", UNINSTALL_KEY, "InstallLocation")
+        assert run_setup(wine, location + "\\uninstall.exe", "/S") == 0
+        assert eventually(lambda: driver.reg_read("HKLM", UNINSTALL_KEY, "DisplayName"), lambda v: v is None,
+                          timeout=30) is None, locale
+    driver.call("reg-delete", "HKCU", SETTINGS_KEY)

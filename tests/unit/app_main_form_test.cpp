@@ -170,6 +170,26 @@ TEST_F(MainFormTest, ChoosingALanguageAppliesItToEveryWindowAtOnce) {
   EXPECT_EQ(main().TrayIcon.Hint().substr(0, 20), "Speicher 100%:  50% ");
 }
 
+TEST_F(MainFormTest, TheChooserShowsALanguagesOwnNameAndTheSettingKeepsItsFileName) {
+  AddLanguage("Japanese.lng",
+              "\xEF\xBB\xBF[General]\r\nLanguage=\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\r\n"
+              "[MainForm]\r\nMainForm.oOption4.Caption="
+              "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3\r\n");
+  main().Hide();
+  ShowMain();
+  main().hMenu4.UserClick();
+  ASSERT_EQ(main().outComboBox3.Items(),
+            (std::vector<std::string>{"English", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"}));
+  main().outComboBox3.UserSelect(1);
+  EXPECT_EQ(main().LanguageName, "Japanese")
+      << "the setting names the file, in letters any file system keeps";
+  EXPECT_EQ(main().Lng1.FileName(), main().Lng1.Path() + "Japanese.lng");
+  EXPECT_EQ(main().oOption4.Caption(), "\xE3\x82\xAA\xE3\x83\x97\xE3\x82\xB7\xE3\x83\xA7\xE3\x83\xB3");
+  main().outComboBox3.UserSelect(0);
+  EXPECT_EQ(main().LanguageName, "English");
+  EXPECT_EQ(main().oOption4.Caption(), "Options");
+}
+
 TEST_F(MainFormTest, EngineOptionsFollowTheirBoxes) {
   const optimizer::EngineOptions& o = main().EngineOptions();
   EXPECT_TRUE(o.CleanClipboard);

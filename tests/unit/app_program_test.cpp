@@ -279,16 +279,21 @@ TEST_F(ProgramTest, ShowAppliesTheEnabledChainsAndTexts) {
   EXPECT_FALSE(main().option4_2_2_2.Enabled());
 }
 
-TEST_F(ProgramTest, ChooserSelectsTheLastEntryEqualToTheSettingIgnoringCase) {
+TEST_F(ProgramTest, ChooserListsLanguagesByTheirOwnNamesAndSelectsTheFileTheSettingNames) {
   sim.files.AddFile(std::string(kLanguageFolder) + "English.lng", resources::EnglishLng());
-  AddLanguage("Deutsch.lng", "[General]\r\nLanguage=Deutsch\r\n");
-  AddLanguage("Deutsch2.lng", "[General]\r\nLanguage=DEUTSCH\r\n");
+  AddLanguage("German.lng", "[General]\r\nLanguage=Deutsch\r\n");
+  AddLanguage("Deutsch.lng", "[General]\r\nLanguage=DEUTSCH\r\n");
   struct Case {
     const char* setting;
     int selected;
     const char* applied;
   };
-  const Case cases[] = {{"deutsch", 2, "deutsch"}, {"English", 0, "English"}, {"Klingon", -1, "English"}};
+  // The setting names a file, whatever the entries' names: "deutsch" is Deutsch.lng (shown as
+  // "DEUTSCH"), "german" German.lng (shown as "Deutsch").
+  const Case cases[] = {{"deutsch", 2, "deutsch"},
+                        {"german", 1, "german"},
+                        {"English", 0, "English"},
+                        {"Klingon", -1, "English"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
     Start();

@@ -145,23 +145,29 @@ TEST_F(LanguageFileTest, ListLanguagesInFileSystemOrderPassingOverFoldersOnly) {
   sim.files.AddFile(kFolder + "Unindexed.lng", "[General]\r\nLanguage=Unindexed",
                     kAttrArchive | platform::kAttrNotContentIndexed);
   sim.files.AddFile(kFolder + "Nameless.lng", "[General]\r\nCode=1");
-  sim.files.AddFile(kFolder + "Deutsch.lng", "[General]\r\nLanguage=German");
+  sim.files.AddFile(kFolder + "German.lng", "[General]\r\nLanguage=Deutsch");
   sim.files.AddFile(kFolder + "readme.txt", "[General]\r\nLanguage=Text");
   sim.files.AddFolder(kFolder + "Folder.lng");
 
   lng.SetPath(kFolder);
-  std::vector<std::string> list{"stale"};
+  std::vector<language::LanguageEntry> list{{"stale", "stale"}};
   lng.ListLanguages(list);
-  // A nameless file gives an empty entry; a folder named "*.lng" none.
-  EXPECT_EQ(list, (std::vector<std::string>{"Zulu", "English", "Hidden", "Temp", "Normal", "Packed",
-                                            "Unindexed", "", "German"}));
+  // A nameless file is listed by its file name; a folder named "*.lng" not at all.
+  EXPECT_EQ(list, (std::vector<language::LanguageEntry>{{"Zulu", "Zulu"},
+                                                        {"English", "English"},
+                                                        {"Hidden", "Hidden"},
+                                                        {"Temp", "Temp"},
+                                                        {"Normal", "Normal"},
+                                                        {"Packed", "Packed"},
+                                                        {"Unindexed", "Unindexed"},
+                                                        {"Nameless", "Nameless"},
+                                                        {"German", "Deutsch"}}));
 
-  // Listed under its [General] value, but choosing that opens a file that does not exist:
-  // the built-in English stands in.
-  lng.SetLanguage("German");
+  // Listed under its own name, opened by its file's.
+  lng.SetLanguage(list.back().file);
   lng.ApplyLanguage();
-  EXPECT_EQ(group.caption, "Physical memory");
-  EXPECT_EQ(lng.Code(), 1033);
+  EXPECT_EQ(lng.FileName(), kFolder + "German.lng");
+  EXPECT_EQ(lng.Code(), 0);  // the file read is German.lng, which has no code
 }
 
 // Without a mark a file is in the ANSI code page (Windows-1252 on the simulated machine), as
@@ -205,15 +211,15 @@ TEST_F(LanguageFileTest, AFileIsReadInTheEncodingItsMarkNames) {
     EXPECT_EQ(lng.Code(), 1049);
     EXPECT_EQ(group.caption, c.caption);
     EXPECT_EQ(lng.ReadMessage("MSG5"), c.message);
-    std::vector<std::string> list;
+    std::vector<language::LanguageEntry> list;
     lng.ListLanguages(list);
-    EXPECT_EQ(list, std::vector<std::string>{c.language});
+    EXPECT_EQ(list, (std::vector<language::LanguageEntry>{{"Translation", c.language}}));
   }
 }
 
 TEST_F(LanguageFileTest, ListLanguagesOfMissingFolderIsEmpty) {
   lng.SetPath(kProgram + "Nowhere\\");
-  std::vector<std::string> list{"stale"};
+  std::vector<language::LanguageEntry> list{{"stale", "stale"}};
   lng.ListLanguages(list);
   EXPECT_TRUE(list.empty());
 }

@@ -412,36 +412,41 @@ int CmdTexts(const Args& a) {
   return kOk;
 }
 
-// text-fit <title>: every named control's text measured by the program itself (it answers
+// text-fit <title>...: every named control's text measured by the program itself (it answers
 // the registered message "NimbrelTextExtent" with its own font; a font handle means
-// nothing outside its process), beside the room the control gives it:
+// nothing outside its process), beside the room the control gives it, for each window in
+// turn (several in one call: one Wine process for all of them):
+//   window <title>                                                    (before each window's lines)
 //   fit <name> <class> <style> <client-width> <client-height> <text-width> <text-height> <text>
 //   column <name> <index> <column-width> <text-width> <text-height>   (list views' headers)
 int CmdTextFit(const Args& a) {
-  if (a.size() != 1) return kUsage;
-  HWND top = FindTop(a[0]);
-  if (!top) return Fail("no window titled %s", Utf8(a[0]).c_str());
+  if (a.empty()) return kUsage;
   const UINT extent = RegisterWindowMessageW(L"NimbrelTextExtent");
-  for (HWND c : Descendants(top)) {
-    const std::wstring name = NimbrelName(c);
-    if (name.empty()) continue;
-    DWORD_PTR r = 0;
-    if (!SendWait(c, extent, 0, 0, &r) || static_cast<LRESULT>(r) == -1) continue;
-    RECT client{};
-    GetClientRect(c, &client);
-    Line("fit\t%s\t%s\t0x%08lx\t%ld\t%ld\t%u\t%u\t%s", Escaped(name).c_str(), Escaped(ClassName(c)).c_str(),
-         static_cast<unsigned long>(GetWindowLongW(c, GWL_STYLE)), client.right, client.bottom, LOWORD(r),
-         HIWORD(r), Escaped(WindowText(c)).c_str());
-    if (!IsClass(c, WC_LISTVIEWW)) continue;
-    HWND header = reinterpret_cast<HWND>(SendMessageW(c, LVM_GETHEADER, 0, 0));
-    const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
-    for (int i = 0; i < columns; ++i) {
-      DWORD_PTR width = 0;
-      if (!SendWait(c, LVM_GETCOLUMNWIDTH, i, 0, &width) || !SendWait(c, extent, i + 1, 0, &r) ||
-          static_cast<LRESULT>(r) == -1)
-        continue;
-      Line("column\t%s\t%d\t%lu\t%u\t%u", Escaped(name).c_str(), i, static_cast<unsigned long>(width),
-           LOWORD(r), HIWORD(r));
+  for (const std::wstring& title : a) {
+    HWND top = FindTop(title);
+    if (!top) return Fail("no window titled %s", Utf8(title).c_str());
+    Line("window\t%s", Escaped(title).c_str());
+    for (HWND c : Descendants(top)) {
+      const std::wstring name = NimbrelName(c);
+      if (name.empty()) continue;
+      DWORD_PTR r = 0;
+      if (!SendWait(c, extent, 0, 0, &r) || static_cast<LRESULT>(r) == -1) continue;
+      RECT client{};
+      GetClientRect(c, &client);
+      Line("fit\t%s\t%s\t0x%08lx\t%ld\t%ld\t%u\t%u\t%s", Escaped(name).c_str(), Escaped(ClassName(c)).c_str(),
+           static_cast<unsigned long>(GetWindowLongW(c, GWL_STYLE)), client.right, client.bottom, LOWORD(r),
+           HIWORD(r), Escaped(WindowText(c)).c_str());
+      if (!IsClass(c, WC_LISTVIEWW)) continue;
+      HWND header = reinterpret_cast<HWND>(SendMessageW(c, LVM_GETHEADER, 0, 0));
+      const int columns = header ? static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0)) : 0;
+      for (int i = 0; i < columns; ++i) {
+        DWORD_PTR width = 0;
+        if (!SendWait(c, LVM_GETCOLUMNWIDTH, i, 0, &width) || !SendWait(c, extent, i + 1, 0, &r) ||
+            static_cast<LRESULT>(r) == -1)
+          continue;
+        Line("column\t%s\t%d\t%lu\t%u\t%u", Escaped(name).c_str(), i, static_cast<unsigned long>(width),
+             LOWORD(r), HIWORD(r));
+      }
     }
   }
   return kOk;
@@ -1675,7 +1680,7 @@ constexpr Command kCommands[] = {
     {L"window-info", CmdWindowInfo, "window-info <title>"},
     {L"client-size", CmdClientSize, "client-size <title> (and its origin on the screen)"},
     {L"texts", CmdTexts, "texts <title>"},
-    {L"text-fit", CmdTextFit, "text-fit <title>"},
+    {L"text-fit", CmdTextFit, "text-fit <title>..."},
     {L"control", CmdControl, "control <title> <child>"},
     {L"click", CmdClick, "click <title> <child>"},
     {L"mouse-click", CmdMouseClick, "mouse-click <title> <x> <y> [right|double]"},
