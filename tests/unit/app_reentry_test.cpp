@@ -10,6 +10,7 @@
 
 #include "app/settings_store.h"
 #include "app_fixture.h"
+#include "optimizer/progress_window.h"
 #include "optimizer/run_control.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
@@ -102,6 +103,28 @@ TEST_F(ProgramTest, TheMonitorAndTheScheduleGoOnWhereverMessagesAreHandled) {
     EXPECT_TRUE(main().Timer1.Enabled()) << "the completion step did not rearm the schedule";
     EXPECT_EQ(run.RunsStarted(), 1u);
   }
+}
+
+// The program's end waits for its worker handling messages, where Windows fires timers too.
+// The run's completion step switches the interval timer back on; when it comes due before
+// the end is through, no new run may start: nothing would stop that one.
+TEST_F(ProgramTest, AScheduledRunDueWhileTheProgramEndsDoesNotStart) {
+  sim.registry.SetDword(RegRoot::CurrentUser, kScheduleKey, "On Time interval", 1);
+  sim.registry.SetDword(RegRoot::CurrentUser, kScheduleKey, "Time interval", 0);
+  Start();
+  ShowMain();
+  optimizer::RunControl& run = *main().GetRunControl();
+  main().CheckBox3.SetChecked(false);  // no progress window: the worker starts at once
+  main().FStart.UserClick();
+  ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));
+  main().Close();
+  // Each wait for the worker takes longer than the interval, so the timer is due at every one,
+  // the one that runs the completion step included.
+  backend.SetWorkBetweenPumps(kIntervalMs + 1000);
+  EXPECT_TRUE(EndRun(*windows));
+  EXPECT_FALSE(optimizer::WorkerAlive);
+  EXPECT_EQ(run.RunsStarted(), 1u);
+  EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
 }
 
 }  // namespace
