@@ -1597,12 +1597,14 @@ std::vector<DWORD> ThreadsOf(DWORD pid) {
 // One thread of another process held still; let go at the latest when this goes.
 class Suspension {
  public:
-  explicit Suspension(DWORD tid) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, tid)) {
-    held_ = thread_ && SuspendThread(thread_.h) != static_cast<DWORD>(-1);
-  }
+  explicit Suspension(DWORD tid) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, tid)) { Hold(); }
   ~Suspension() { Resume(); }
   Suspension(const Suspension&) = delete;
   Suspension& operator=(const Suspension&) = delete;
+  bool Hold() {
+    if (!held_) held_ = thread_ && SuspendThread(thread_.h) != static_cast<DWORD>(-1);
+    return held_;
+  }
   bool Held() const { return held_; }
   void Resume() {
     if (held_) ResumeThread(thread_.h);
@@ -1686,7 +1688,7 @@ bool BarPosition(HWND bar, DWORD_PTR& pos) {
 //   closed <ms>                the program left its message loop (it answers a hand-over
 //                              request no more) while the worker was held
 //   waited <ms>                and it did not end meanwhile: it waits for its worker
-//   went-on <change>           the worker, let go as far as its next hand-over, changed the
+//   went-on <change>           the worker, let go one hand-over at a time, first changed the
 //                              commit by this: gave a block back (< 0), claimed none (> 0 fails)
 //   exit-code <code>           the process ended once the worker was let go entirely
 // "missed <why>" (exit 1) when the run went past its claims before it could be held (this
@@ -1749,17 +1751,23 @@ int CmdCloseHeldRun(const Args& a) {
     return Fail("the program ended with its worker held: it did not wait for it");
   Line("waited\t1000");
 
-  // One hand-over further: the UI thread held again, so the worker stops at its next one.
-  Suspension ui_again(ui);
-  if (!ui_again.Held()) return Fail("cannot suspend the UI thread again");
-  SIZE_T after = commit;
-  worker.Resume();
-  if (!WaitForStillCommit(process.h, after, 1000, 10000))
-    return Fail("the worker did not come to its next hand-over");
-  const long change = static_cast<long>(after) - static_cast<long>(commit);
+  // The worker let go one hand-over at a time, the UI thread held meanwhile, until its memory
+  // moves: a stopped run gives a block back, one going on claims the next. (A worker held
+  // short of a hand-over first only comes to one.)
+  long change = 0;
+  for (int step = 0; step < 3 && change == 0; ++step) {
+    if (!ui_held.Hold()) return Fail("cannot suspend the UI thread again");
+    SIZE_T after = commit;
+    worker.Resume();
+    if (!WaitForStillCommit(process.h, after, 1000, 10000))
+      return Fail("the worker did not come to its next hand-over");
+    change = static_cast<long>(after) - static_cast<long>(commit);
+    if (!worker.Hold()) return Fail("cannot suspend the worker again");
+    ui_held.Resume();
+  }
   Line("went-on\t%ld", change);
   if (change > 0) return Fail("the worker claimed more after the close: the run was not stopped");
-  ui_again.Resume();
+  worker.Resume();
 
   if (WaitForSingleObject(process.h, 30000) != WAIT_OBJECT_0)
     return Fail("the program did not end after its worker");
