@@ -37,10 +37,13 @@ int CallQueue::Drain() {
     std::lock_guard lock(mutex_);
     count = queue_.size();
   }
-  for (size_t i = 0; i < count; ++i) {
+  int ran = 0;
+  for (size_t i = 0; i < count; ++i, ++ran) {
     Entry entry;
     {
       std::lock_guard lock(mutex_);
+      // A closure that handled messages itself (a message box's loop) drained the rest.
+      if (queue_.empty()) break;
       entry = std::move(queue_.front());
       queue_.pop_front();
     }
@@ -56,7 +59,7 @@ int CallQueue::Drain() {
     } release{entry.done};
     entry.fn();
   }
-  return static_cast<int>(count);
+  return ran;
 }
 
 bool CallQueue::WaitForWork(std::chrono::milliseconds timeout) {

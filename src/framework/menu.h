@@ -22,7 +22,7 @@ class PopupMenu : public Component {
   MenuItem* DefaultItem() const;  // the first default item, or null
   ImageList* Images() const { return images_; }
   void SetImages(ImageList* images) { images_ = images; }
-  // Opens the menu at a screen point (the backend's job; headless records it).
+  // Opens the menu at a screen point and returns when it closes (the backend's job).
   void Popup(int x, int y);
 
  private:

@@ -95,6 +95,10 @@ class App:
         return {n: rows["MainForm." + n]["enabled"] == "1" for n in ("BitBtn2", "_VStart", "_FStart", "_MStart",
                                                                       "FStart", "CStart")}
 
+    def start_controls_unlock(self, timeout=10.0):
+        """Waits until every start control is enabled again; False when one stays locked."""
+        return all(eventually(self.start_controls_enabled, lambda e: all(e.values()), timeout=timeout).values())
+
     def report_values(self):
         rows = self.texts(REPORT)
         return {n: rows["OWind." + n]["text"] for n in ("mBef", "mAft", "mFre", "tBef", "tAft", "tOpt")}
@@ -282,7 +286,7 @@ def test_optimize_now_shows_progress_above_the_taskbar_then_the_report(app, wine
     assert app.texts(REPORT)["OWind.Label1"]["text"] == "Nimbrel"
     assert [w[5] for w in app.call("windows", REPORT) if w[4] == "1"] == [REPORT_TITLE], "report's title"
     app.shot(wine, REPORT, "report-window")
-    assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+    assert app.start_controls_unlock(), "start controls stay locked"
 
 
 # Each level's own button, whatever the stored level: (button, blocks the level claims).
@@ -326,7 +330,7 @@ def test_each_level_button_starts_a_run_with_its_report(app, start_nimbrel, driv
             peak_held = True
         elif blocks < 100:
             assert rise < 100, f"{button}: peak rose by {rise:.0f} MB for {blocks} blocks"
-        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), f"{button}: controls stay locked"
+        assert app.start_controls_unlock(), f"{button}: controls stay locked"
 
 
 def test_abort_closes_the_progress_window_at_once_and_the_report_follows(app, screen, watches):
@@ -357,7 +361,7 @@ def test_abort_closes_the_progress_window_at_once_and_the_report_follows(app, sc
     rect = eventually(lambda: app.rect(REPORT)[0], lambda r: r == resting_rect(screen, REPORT_SIZE))
     duration = check_report(values, rect, resting_rect(screen, REPORT_SIZE))
     assert duration < FULL_BLOCKS * 11 / 1000 - 2, f"an aborted run reports {duration} s"
-    assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+    assert app.start_controls_unlock(), "start controls stay locked"
     # The first showing of both windows is counted here too (about 2 MB under Wine).
     after = app.memory()
     held = (after["pagefile-usage"] - before["pagefile-usage"]) / MB
@@ -417,7 +421,7 @@ def test_a_request_during_the_second_after_a_run_takes_the_window_over(app, watc
         assert int(hidden[1]) - int(second_done[1]) >= 800, "closed a second after the second run, not the first"
         visible, _, values = wait_report(app, previous)
         assert visible and values["mAft"] != "-", f"no report after the second run: {values}"
-        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+        assert app.start_controls_unlock(), "start controls stay locked"
         return
     pytest.fail("the second request never landed within the second after a run")
 
@@ -435,21 +439,29 @@ def test_closing_the_main_window_during_a_run_ends_the_program_cleanly(start_nim
     assert launched.wait(30) == 0
 
 
-def test_closing_during_an_unpaced_full_run_stops_the_worker_first(start_nimbrel, driver, watches):
-    """Unpaced, the worker hands bar positions over as fast as it can: the close lands while
-    it is blocked in one. The program aborts it and lets it release its memory before the
-    windows go, and ends with exit code 0 (a worker left running into freed windows crashes)."""
+def test_closing_during_an_unpaced_full_run_stops_the_worker_first(start_nimbrel, driver):
+    """Unpaced, the worker hands bar positions over as fast as it can, and Windows hands them
+    to the UI thread before a posted close, so on its own a close lands only after the run.
+    The driver holds the worker in its claims instead (suspended in a hand-over) and closes
+    then: the program must leave its loop while the run is under way, wait for the worker
+    rather than end under it, stop it at its next step (a block given back, none claimed),
+    and end with exit code 0 once it is let go."""
     launched = start_nimbrel()
     driver.wait_window("Nimbrel")
     app = App(driver, launched)
     app.page(OPTIMIZE_PAGE)
-    progress = watches(app, PROGRESS)
-    app.click(MAIN, "MainForm.FStart")
-    moving = progress.until(lambda f: f[0] == "pos" and int(f[3]) >= 2, 60)
-    assert moving, progress.lines[-5:]
-    app.call("post-close", MAIN)
+    for _ in range(3):  # the driver may come too late to a run's claims under load
+        lines = app.call("close-held-run", MAIN, "@MainForm.FStart", PROGRESS, "@PWind.IProgress", check=False)
+        answers = {line[0]: line[1:] for line in lines}
+        if "missed" not in answers:
+            break
+        assert app.start_controls_unlock(timeout=60), "a missed run never ends"
+    else:
+        pytest.fail(f"no run could be held in its claims: {lines}")
+    assert "error" not in answers, lines
+    assert answers["exit-code"] == ["0"], lines
+    assert int(answers["went-on"][0]) < 0, f"the stopped worker gave no block back: {lines}"
     assert launched.wait(30) == 0
-    assert int(moving[3]) < 100
 
 
 def test_abort_in_the_second_after_a_run_leaves_the_next_run_its_window(app, watches):
@@ -475,7 +487,7 @@ def test_abort_in_the_second_after_a_run_leaves_the_next_run_its_window(app, wat
         assert positions and positions[-1] == 100, positions[-3:]
         hidden = progress.until(lambda f: f[0] == "hidden", 30)
         assert hidden and int(hidden[1]) - int(end[1]) >= 800, "closed a second after its own run"
-        assert eventually(app.start_controls_enabled, lambda e: all(e.values())), "start controls stay locked"
+        assert app.start_controls_unlock(), "start controls stay locked"
         if not late:
             return
     pytest.fail("the abort never landed within the second after a run")

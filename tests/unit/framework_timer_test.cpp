@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "framework_fixture.h"
@@ -88,6 +91,82 @@ TEST_F(TimerTest, DueTimersFireInTimeOrderThenStartingOrder) {
   fast.OnTimer = [&](Component&) { log.push_back("fast@" + std::to_string(backend.Now())); };
   backend.Advance(30);
   EXPECT_EQ(log, (std::vector<std::string>{"fast@10", "fast@20", "slow@30", "fast@30"}));
+}
+
+// Windows dispatches WM_TIMER wherever the UI thread handles messages: in a pump inside
+// long work, and in the own loops of message boxes and pop-up menus. A timer due several
+// periods ago fires once there and keeps its phase.
+TEST_F(TimerTest, TimersFireWhereverMessagesAreHandled) {
+  Form form(Design("MainForm"));
+  PopupMenu menu(&form, "TrayPopup");
+  Timer tick(&form, "IndicatorsTimer", 600, true);
+  std::vector<uint64_t> fired;
+  tick.OnTimer = [&](Component&) { fired.push_back(backend.Now()); };
+
+  backend.ProcessMessages();
+  EXPECT_TRUE(fired.empty()) << "no work between pumps: the clock stands";
+  backend.SetWorkBetweenPumps(250);
+  for (int i = 0; i < 3; ++i) backend.ProcessMessages();
+  EXPECT_EQ(fired, (std::vector<uint64_t>{750}));
+  backend.SetWorkBetweenPumps(2000);
+  backend.ProcessMessages();
+  EXPECT_EQ(fired, (std::vector<uint64_t>{750, 2750})) << "three periods late, fired once";
+  EXPECT_EQ(backend.DueTime(tick), 3000u);
+  backend.SetWorkBetweenPumps(0);
+
+  struct Modal {
+    const char* what;
+    std::function<void()> show;
+  };
+  const Modal modals[] = {
+      {"message box", [&] { app.ShowError("Invalid data type"); }},
+      {"pop-up menu", [&] { menu.Popup(10, 10); }},
+  };
+  backend.SetModalTime(1300);
+  for (const Modal& m : modals) {
+    SCOPED_TRACE(m.what);
+    fired.clear();
+    bool posted_ran = false, input_ran = false;
+    backend.Post([&] { posted_ran = true; });
+    backend.WhileNextModal([&] { input_ran = true; });
+    const uint64_t shown = backend.Now();
+    m.show();
+    EXPECT_EQ(backend.Now(), shown + 1300);
+    EXPECT_EQ(fired.size(), 2u);  // a period is 600 ms
+    EXPECT_TRUE(posted_ran);
+    EXPECT_TRUE(input_ran);
+  }
+}
+
+// As on Windows, a handler that shows a box meets its own timer again inside the box.
+TEST_F(TimerTest, AHandlerThatShowsABoxIsEnteredAgainFromIt) {
+  Timer tick(nullptr, "tick", 600, true);
+  int depth = 0, deepest = 0, boxes = 0;
+  tick.OnTimer = [&](Component&) {
+    ++depth;
+    deepest = std::max(deepest, depth);
+    if (boxes++ == 0) app.ShowError("box");
+    --depth;
+  };
+  backend.SetModalTime(700);
+  backend.Advance(600);
+  EXPECT_EQ(deepest, 2);
+  EXPECT_EQ(backend.Now(), 1300u);
+  EXPECT_EQ(backend.DueTime(tick), 1800u);
+}
+
+// A posted closure that shows a box has the rest of the queue run from the box's loop;
+// the drain it interrupted must then find nothing left, not run or pop past the end.
+TEST_F(TimerTest, AClosureThatPumpsLeavesTheRestOfTheQueueRunOnce) {
+  std::vector<std::string> ran;
+  backend.Post([&] {
+    ran.push_back("box");
+    app.ShowError("box");
+  });
+  backend.Post([&] { ran.push_back("second"); });
+  backend.Post([&] { ran.push_back("third"); });
+  backend.Pump();
+  EXPECT_EQ(ran, (std::vector<std::string>{"box", "second", "third"}));
 }
 
 }  // namespace

@@ -327,8 +327,9 @@ TEST_F(ProcessFormWithProgramsTest, ClosingAndShowingAgainDuringAFillEndsWithOne
     EXPECT_FALSE(form.Visible());
     form.Show();  // clears the list and asks for a fill through the timer
   });
+  backend.SetWorkBetweenPumps(1);  // each row takes a moment: the timer fires inside the fill
   form.BitBtn2.UserClick();
-  backend.Advance(1);
+  EXPECT_FALSE(form.Timer1.Enabled()) << "the timer did not fire inside the fill";
   EXPECT_FALSE(form.Filling());
   EXPECT_EQ(form.ListView1.ItemCount(), 5);
   EXPECT_EQ(form.ImageList1.Count(), 5);

@@ -81,20 +81,22 @@ TEST_F(StartupManagerTest, ShownAgainDuringARefreshTheWindowEndsWithEveryEntryOn
   for (const char* name : {"a", "b", "c", "d"})
     sim.registry.SetString(RegRoot::CurrentUser, kRun, name, "x.exe");
   Start();
-  // With two rows in, the user closes and reopens the window (its timer asks for a refresh at
-  // once, as on Windows, where the fill lets messages run) and clicks a header.
+  // With two rows in, the user closes and reopens the window and clicks a header. The window's
+  // timer asks for a refresh at the fill's next pump, as on Windows, where the fill lets
+  // messages run and each row takes a moment.
   bool done = false;
   sim.faults.BeforeCall = [&](std::string_view) {
     if (done || form().ListView1.ItemCount() < 2) return;
     done = true;
     form().BitBtn1.UserClick();
     form().Show();
-    form().Timer1.OnTimer(form().Timer1);
     form().ListView1.UserColumnClick(0);
   };
   sim.faults.FailCall(0);  // count only, so the moment can be caught
+  backend.SetWorkBetweenPumps(1);
   Open();
   ASSERT_TRUE(done);
+  EXPECT_FALSE(form().Timer1.Enabled()) << "the timer did not fire inside the refresh";
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 4");
   EXPECT_TRUE(startup::StartupSortAscending) << "no sort while rows still come in";

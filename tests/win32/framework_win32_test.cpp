@@ -524,6 +524,31 @@ TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
   EXPECT_EQ(ticks, 3);
 }
 
+BOOL CALLBACK PressOkOfBox(HWND hwnd, LPARAM) {
+  wchar_t cls[16] = {};
+  if (::GetClassNameW(hwnd, cls, 16) > 0 && ::lstrcmpW(cls, L"#32770") == 0)
+    ::PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+  return TRUE;
+}
+
+// The headless backend runs timers and posted closures inside a message box, as Windows'
+// own loop of the box does here.
+TEST_F(Win32FrameworkTest, TimersAndPostedClosuresRunUnderAMessageBox) {
+  ShowDemo();
+  bool posted_ran = false;
+  int ticks = 0;
+  Timer answer(app_.get(), "answer", 50);
+  answer.OnTimer = [&](Component&) {
+    if (++ticks < 2) return;
+    // The box is a dialog of this thread: the user presses its OK.
+    ::EnumThreadWindows(::GetCurrentThreadId(), PressOkOfBox, 0);
+  };
+  CurrentBackend().Post([&] { posted_ran = true; });
+  app_->ShowError("Invalid data type");  // returns once answered
+  EXPECT_GE(ticks, 2);
+  EXPECT_TRUE(posted_ran);
+}
+
 class Worker : public Thread {
  public:
   explicit Worker(DWORD ui_thread) : ui_thread_(ui_thread) {}

@@ -1,6 +1,7 @@
 #include "framework/headless/headless_backend.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "framework/application.h"
 #include "framework/timer.h"
@@ -36,21 +37,29 @@ std::optional<uint64_t> HeadlessBackend::DueTime(const Timer& timer) const {
   return std::nullopt;
 }
 
+HeadlessBackend::Scheduled* HeadlessBackend::NextDue(uint64_t limit) {
+  auto next = std::min_element(timers_.begin(), timers_.end(), [](const Scheduled& a, const Scheduled& b) {
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  return next == timers_.end() || next->due > limit ? nullptr : &*next;
+}
+
+void HeadlessBackend::Fire(Scheduled& due) {
+  due.due += ((now_ - due.due) / due.period + 1) * due.period;
+  Timer* timer = due.timer;
+  timer->Fire();  // may stop, restart or destroy timers, or run a nested loop
+  Pump();
+}
+
 void HeadlessBackend::Advance(uint64_t ms) {
   const uint64_t target = now_ + ms;
   Pump();
-  for (;;) {
-    auto next = std::min_element(timers_.begin(), timers_.end(), [](const Scheduled& a, const Scheduled& b) {
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    if (next == timers_.end() || next->due > target) break;
-    Timer* timer = next->timer;
-    SetNow(next->due);
-    next->due += next->period;
-    timer->Fire();  // may stop, restart or destroy timers
-    Pump();
+  while (Scheduled* next = NextDue(target)) {
+    // A nested loop (a box shown by a timer) may already have moved the clock past it.
+    if (next->due > now_) SetNow(next->due);
+    Fire(*next);
   }
-  SetNow(target);
+  if (target > now_) SetNow(target);
 }
 
 int HeadlessBackend::Pump() {
@@ -79,7 +88,24 @@ void HeadlessBackend::Post(std::function<void()> fn) { queue_.Post(std::move(fn)
 
 void HeadlessBackend::Send(std::function<void()> fn) { queue_.Send(std::move(fn)); }
 
-void HeadlessBackend::ProcessMessages() { Pump(); }
+void HeadlessBackend::ProcessMessages() {
+  Pump();
+  if (work_between_pumps_ > 0) SetNow(now_ + work_between_pumps_);
+  // Only what is due now, each once: pumping does not wait for the next timer.
+  const uint64_t now = now_;
+  while (Scheduled* next = NextDue(now)) Fire(*next);
+}
+
+void HeadlessBackend::RunModalLoop() {
+  if (std::function<void()> action = std::exchange(while_modal_, nullptr)) action();
+  Advance(modal_time_);
+}
+
+void HeadlessBackend::ShowMessageBox(const std::string&, const std::string& text, BoxKind kind) {
+  if (kind == BoxKind::Error) error_boxes_.push_back(text);
+  message_boxes_.push_back({text, kind});
+  RunModalLoop();
+}
 
 void HeadlessBackend::WaitForMessages(uint32_t timeout_ms) {
   queue_.WaitForWork(std::chrono::milliseconds(timeout_ms));
@@ -104,10 +130,13 @@ void HeadlessBackend::Run(Application& app) {
     }
     uint64_t due = timers_.front().due;
     for (const Scheduled& s : timers_) due = std::min(due, s.due);
-    Advance(due - now_);
+    Advance(due > now_ ? due - now_ : 0);
   }
 }
 
-void HeadlessBackend::Popup(PopupMenu& menu, int x, int y) { last_popup_ = PopupRecord{&menu, x, y}; }
+void HeadlessBackend::Popup(PopupMenu& menu, int x, int y) {
+  last_popup_ = PopupRecord{&menu, x, y};
+  RunModalLoop();
+}
 
 }  // namespace nimbrel::fw

@@ -1,6 +1,9 @@
 #pragma once
 // The test backend: no windows, a virtual clock, and a queue the test pumps.
-// Timers fire only inside Advance(), in time order, deterministically.
+// Timers fire, deterministically, wherever Windows would run them: in Advance() (the idle
+// message loop), in ProcessMessages() and inside message boxes and pop-up menus, whose own
+// loops dispatch timers and posted messages on Windows too. Time moves only in Advance()
+// and where a test says that work or a user takes time (SetWorkBetweenPumps, SetModalTime).
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -20,6 +23,14 @@ class HeadlessBackend : public Backend {
   // Moves the virtual clock forward by ms, firing due timers in order of due time
   // (ties in starting order) and running posted closures after each.
   void Advance(uint64_t ms);
+  // Virtual time the UI thread's own work takes between two ProcessMessages calls (a row
+  // of a fill, say): each call lets it pass first, so timers come due inside a long fill.
+  void SetWorkBetweenPumps(uint64_t ms) { work_between_pumps_ = ms; }
+  // How long the user leaves each message box and pop-up menu up; timers fire meanwhile.
+  void SetModalTime(uint64_t ms) { modal_time_ = ms; }
+  // Runs once inside the next message box or pop-up menu: the user's input to another
+  // window (a tray item, a hot key) while it is up.
+  void WhileNextModal(std::function<void()> action) { while_modal_ = std::move(action); }
   uint64_t Now() const { return now_; }
   // Runs posted closures (also those they post) until none is pending. Returns the count.
   int Pump();
@@ -66,10 +77,7 @@ class HeadlessBackend : public Backend {
   DisplayScale Scale() override { return scale_; }
   void SetDpi(int dpi) { scale_ = DisplayScale(dpi); }
   std::string KeyName(uint8_t) override { return {}; }
-  void ShowMessageBox(const std::string&, const std::string& text, BoxKind kind) override {
-    if (kind == BoxKind::Error) error_boxes_.push_back(text);
-    message_boxes_.push_back({text, kind});
-  }
+  void ShowMessageBox(const std::string& title, const std::string& text, BoxKind kind) override;
   // The error boxes' texts; every box shown, with its kind.
   const std::vector<std::string>& ErrorBoxes() const { return error_boxes_; }
   struct ShownBox {
@@ -89,6 +97,13 @@ class HeadlessBackend : public Backend {
     uint64_t order;  // starting order, for ties
   };
   void SetNow(uint64_t now);
+  // The running timer due first at or before `limit`; null when none is.
+  Scheduled* NextDue(uint64_t limit);
+  // Fires a due timer and reschedules it past now: a timer that was due several periods
+  // ago fires once, as WM_TIMER does, and keeps its phase.
+  void Fire(Scheduled& due);
+  // A message box's or menu's own message loop, up for modal_time_.
+  void RunModalLoop();
   CallQueue queue_;
   std::vector<Scheduled> timers_;
   uint64_t now_ = 0;
@@ -101,6 +116,9 @@ class HeadlessBackend : public Backend {
   const Control* brought_forward_ = nullptr;
   std::function<void(uint64_t)> clock_listener_;
   int refused_threads_ = 0;
+  uint64_t work_between_pumps_ = 0;
+  uint64_t modal_time_ = 0;
+  std::function<void()> while_modal_;
 };
 
 // Replaces the installed backend with a fresh headless one.

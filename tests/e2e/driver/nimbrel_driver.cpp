@@ -1586,29 +1586,200 @@ int CmdUiLatency(const Args& a) {
   return kOk;
 }
 
-// close-at-pos <title> <progress-title> <child> <position> <timeout-ms>: posts WM_CLOSE to the
-// window the moment the progress bar shows at least that position, from inside this process:
-// a close sent through a new Wine process would come hundreds of milliseconds late.
-int CmdCloseAtPos(const Args& a) {
-  if (a.size() != 5) return kUsage;
-  unsigned long wanted = 0, timeout = 0;
-  if (!ParseUnsigned(a[3].c_str(), wanted) || !ParseUnsigned(a[4].c_str(), timeout)) return kUsage;
-  HWND target = FindTop(a[0]);
-  if (!target) return Fail("no window titled %s", Utf8(a[0]).c_str());
+// ---- holding a run ----------------------------------------------------------------------
+
+std::vector<DWORD> ThreadsOf(DWORD pid) {
+  std::vector<DWORD> ids;
+  Handle snap(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+  if (!snap) return ids;
+  THREADENTRY32 entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Thread32First(snap.h, &entry); more; more = Thread32Next(snap.h, &entry))
+    if (entry.th32OwnerProcessID == pid) ids.push_back(entry.th32ThreadID);
+  return ids;
+}
+
+// One thread of another process held still; let go at the latest when this goes.
+class Suspension {
+ public:
+  explicit Suspension(DWORD tid) : thread_(OpenThread(THREAD_SUSPEND_RESUME, FALSE, tid)) { Hold(); }
+  ~Suspension() { Resume(); }
+  Suspension(const Suspension&) = delete;
+  Suspension& operator=(const Suspension&) = delete;
+  bool Hold() {
+    if (!held_) held_ = thread_ && SuspendThread(thread_.h) != static_cast<DWORD>(-1);
+    return held_;
+  }
+  bool Held() const { return held_; }
+  void Resume() {
+    if (held_) ResumeThread(thread_.h);
+    held_ = false;
+  }
+
+ private:
+  Handle thread_;
+  bool held_ = false;
+};
+
+// The process's commit charge; 0 once it has ended.
+SIZE_T CommitOf(HANDLE process) {
+  PROCESS_MEMORY_COUNTERS mem = {};
+  mem.cb = sizeof mem;
+  return GetProcessMemoryInfo(process, &mem, sizeof mem) ? mem.PagefileUsage : 0;
+}
+
+// Waits (at most timeout_ms) until the commit charge has stayed the same for 60 ms, after
+// first waiting up to change_ms for it to move from `commit`. The optimizer's worker claims
+// or gives back a block between two hand-overs to the UI thread: with that thread suspended,
+// a still figure means the worker waits in its next hand-over. `commit` gets the figure.
+bool WaitForStillCommit(HANDLE process, SIZE_T& commit, DWORD change_ms, DWORD timeout_ms) {
   const DWORD start = GetTickCount();
+  while (CommitOf(process) == commit && GetTickCount() - start < change_ms) Sleep(1);
+  SIZE_T last = CommitOf(process);
+  DWORD since = GetTickCount();
+  while (GetTickCount() - start < timeout_ms) {
+    Sleep(5);
+    const SIZE_T now = CommitOf(process);
+    if (now != last) {
+      last = now;
+      since = GetTickCount();
+    } else if (GetTickCount() - since >= 60) {
+      commit = now;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The program's answer to the hand-over request "ping" that a second start sends its
+// application window: 1 while its message loop runs, 0 once it has left it; -1 when no
+// window of the process took it.
+long Ping(DWORD pid) {
+  constexpr ULONG_PTR kRequestTag = 0x4E6D6272;  // the program's tag on a hand-over
+  char request[] = "ping";
+  for (HWND hwnd : TopLevelWindows()) {
+    if (WindowPid(hwnd) != pid || ClassName(hwnd) != L"NimbrelApplication") continue;
+    COPYDATASTRUCT data{kRequestTag, 4, request};
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(hwnd, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000,
+                             &answer))
+      return -1;
+    return static_cast<long>(answer);
+  }
+  return -1;
+}
+
+// A run that could not be held where it was wanted: it is left to end, for the caller to try again.
+int Missed(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+int Missed(const char* fmt, ...) {
+  va_list args;
+  va_start(args, fmt);
+  Emit("missed\t" + Formatted(fmt, args));
+  va_end(args);
+  return kNotFound;
+}
+
+bool BarPosition(HWND bar, DWORD_PTR& pos) {
+  return SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &pos) != 0;
+}
+
+// close-held-run <title> <start-child> <progress-title> <bar-child> (with --pid): clicks the
+// start button and holds the run in its claims: once the bar shows 2..49 % it suspends the UI
+// thread until the worker (the thread the run started) waits in its next hand-over, suspends
+// the worker there and lets the UI thread go on. Nothing but a suspension stops the worker, so
+// whatever happens next happens while the run is under way. Then it posts WM_CLOSE to the
+// window and prints, failing at the first that does not hold:
+//   held <position> <commit>   the run held at this bar position; the process's commit charge
+//   closed <ms>                the program left its message loop (it answers a hand-over
+//                              request no more) while the worker was held
+//   waited <ms>                and it did not end meanwhile: it waits for its worker
+//   went-on <change>           the worker, let go one hand-over at a time, first changed the
+//                              commit by this: gave a block back (< 0), claimed none (> 0 fails)
+//   exit-code <code>           the process ended once the worker was let go entirely
+// "missed <why>" (exit 1) when the run went past its claims before it could be held (this
+// process waited for its turn meanwhile): the run is left to end, and the caller may try again.
+int CmdCloseHeldRun(const Args& a) {
+  if (a.size() != 4 || !g_pid_filter) return kUsage;
+  const DWORD pid = g_pid_filter;
+  HWND top, start;
+  if (!ResolveChild(a[0], a[1], top, start)) return kNotFound;
+  const DWORD ui = GetWindowThreadProcessId(top, nullptr);
+  Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid));
+  if (!process) return Fail("cannot open %lu", static_cast<unsigned long>(pid));
+  const std::vector<DWORD> before = ThreadsOf(pid);
+  if (!SendWait(start, BM_CLICK, 0, 0)) return Fail("click on %s: no answer", HwndText(start).c_str());
+
+  const DWORD clicked = GetTickCount();
   HWND bar = nullptr;
+  DWORD_PTR pos = 0;
   for (;;) {
     if (!bar)
-      if (HWND top = FindTop(a[1])) bar = FindChild(top, a[2]);
-    DWORD_PTR pos = 0;
-    if (bar && SendMessageTimeoutW(bar, PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &pos) && pos >= wanted) {
-      PostMessageW(target, WM_CLOSE, 0, 0);
-      Line("posted\t%lu\t%lu", static_cast<unsigned long>(GetTickCount()), static_cast<unsigned long>(pos));
-      return kOk;
+      if (HWND window = FindTop(a[2])) bar = FindChild(window, a[3]);
+    if (bar && BarPosition(bar, pos)) {
+      if (pos >= 50) return Missed("the bar showed %lu %%", static_cast<unsigned long>(pos));
+      if (pos >= 2) break;
     }
-    if (GetTickCount() - start >= timeout) return Fail("timeout: position %lu not seen", wanted);
+    if (GetTickCount() - clicked > 60000) return Fail("no run under way within 60 s");
     Sleep(1);
   }
+
+  Suspension ui_held(ui);
+  if (!ui_held.Held()) return Fail("cannot suspend the UI thread %lu", static_cast<unsigned long>(ui));
+  SIZE_T commit = CommitOf(process.h);
+  if (!WaitForStillCommit(process.h, commit, 0, 10000))
+    return Fail("the process's memory kept changing with its UI thread suspended");
+  std::vector<DWORD> started;
+  for (DWORD tid : ThreadsOf(pid))
+    if (std::find(before.begin(), before.end(), tid) == before.end()) started.push_back(tid);
+  if (started.empty()) return Missed("the worker had ended");
+  if (started.size() > 1) return Fail("the run started %u threads", static_cast<unsigned>(started.size()));
+  Suspension worker(started[0]);
+  if (!worker.Held()) return Fail("cannot suspend the worker %lu", static_cast<unsigned long>(started[0]));
+  ui_held.Resume();
+  // Where the run stands, read while only the UI thread moves.
+  if (!BarPosition(bar, pos)) return Fail("the bar does not answer");
+  if (pos < 2 || pos >= 50) return Missed("the bar showed %lu %% once held", static_cast<unsigned long>(pos));
+  Line("held\t%lu\t%lu", static_cast<unsigned long>(pos), static_cast<unsigned long>(commit));
+
+  if (Ping(pid) != 1) return Fail("no answer to a hand-over request before the close");
+  PostMessageW(top, WM_CLOSE, 0, 0);
+  const DWORD posted = GetTickCount();
+  for (long answer; (answer = Ping(pid)) != 0;) {
+    if (WaitForSingleObject(process.h, 0) == WAIT_OBJECT_0)
+      return Fail("the program ended with its worker held");
+    if (GetTickCount() - posted > 20000)
+      return Fail("the close was not handled while the worker was held (answer %ld)", answer);
+    Sleep(10);
+  }
+  Line("closed\t%lu", static_cast<unsigned long>(GetTickCount() - posted));
+  if (WaitForSingleObject(process.h, 1000) == WAIT_OBJECT_0)
+    return Fail("the program ended with its worker held: it did not wait for it");
+  Line("waited\t1000");
+
+  // The worker let go one hand-over at a time, the UI thread held meanwhile, until its memory
+  // moves: a stopped run gives a block back, one going on claims the next. (A worker held
+  // short of a hand-over first only comes to one.)
+  long change = 0;
+  for (int step = 0; step < 3 && change == 0; ++step) {
+    if (!ui_held.Hold()) return Fail("cannot suspend the UI thread again");
+    SIZE_T after = commit;
+    worker.Resume();
+    if (!WaitForStillCommit(process.h, after, 1000, 10000))
+      return Fail("the worker did not come to its next hand-over");
+    change = static_cast<long>(after) - static_cast<long>(commit);
+    if (!worker.Hold()) return Fail("cannot suspend the worker again");
+    ui_held.Resume();
+  }
+  Line("went-on\t%ld", change);
+  if (change > 0) return Fail("the worker claimed more after the close: the run was not stopped");
+  worker.Resume();
+
+  if (WaitForSingleObject(process.h, 30000) != WAIT_OBJECT_0)
+    return Fail("the program did not end after its worker");
+  DWORD code = 0;
+  GetExitCodeProcess(process.h, &code);
+  Line("exit-code\t%lu", static_cast<unsigned long>(code));
+  return kOk;
 }
 
 int CmdSleep(const Args& a) {
@@ -1715,7 +1886,8 @@ constexpr Command kCommands[] = {
     {L"screen", CmdScreen, "screen"},
     {L"ui-latency", CmdUiLatency,
      "ui-latency <title> <interval-ms> <duration-ms> [<child> <click-at-ms> <watch-title>]"},
-    {L"close-at-pos", CmdCloseAtPos, "close-at-pos <title> <progress-title> <child> <position> <timeout-ms>"},
+    {L"close-held-run", CmdCloseHeldRun,
+     "close-held-run <title> <start-child> <progress-title> <bar-child> (with --pid)"},
     {L"sleep", CmdSleep, "sleep <ms>"},
     {L"wait-until", CmdWaitUntil,
      "wait-until <timeout-ms> <equals|contains|absent> <text> <command> [args...]"},
