@@ -8,6 +8,7 @@
 #include "app/main_form_skin.h"
 #include "app/system_tuning.h"
 #include "language/bootstrap.h"
+#include "language/messages.h"
 #include "monitor/graph.h"
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
@@ -656,12 +657,12 @@ void TMainForm::UpdateIndicators() {
   if (r.GraphRedrawn) Scope.Invalidate();
 }
 
-// "MSG1" of the language in use, read again whenever another file is chosen: reading the
-// whole file at every tick would cost more than the tick itself.
+// The tray hint's "Physical memory:" of the language in use, read again whenever another file is chosen:
+// reading the whole file at every tick would cost more than the tick itself.
 const std::string& TMainForm::PhysicalMemoryText() {
   if (msg1_file_ != Lng1.FileName()) {
     msg1_file_ = Lng1.FileName();
-    msg1_ = Lng1.ReadMessage("MSG1");
+    msg1_ = Lng1.ReadMessage(language::kMsgPhysicalMemory);
   }
   return msg1_;
 }

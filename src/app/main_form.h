@@ -246,8 +246,8 @@ class TMainForm : public fw::Form {
   void LoadSettings();       // the registry into the controls (main_form_settings.cpp)
   void SaveSettings();       // the controls back into the registry (never by a script run)
   void RegisterHotkey();     // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
-  void ShowStartBalloon();   // "MSG2" balloon on a minimized start, once the loop runs
-  void ShowTrayBalloon();    // the "MSG2" balloon now
+  void ShowStartBalloon();   // the tray balloon on a minimized start, once the loop runs
+  void ShowTrayBalloon();    // the tray balloon now
   void ApplySystemTuning();  // the registry tuning values
 
   StartKind kind_;
@@ -257,7 +257,7 @@ class TMainForm : public fw::Form {
   std::unique_ptr<scheduler::AutoOptimizer> schedule_;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
-  std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from
+  std::string msg1_file_, msg1_;   // kMsgPhysicalMemory's text and the language file it was read from
 };
 
 }  // namespace nimbrel::app

@@ -64,7 +64,7 @@ class IndicatorsModel {
   bool PrimeCpuCounters();
   void RememberCpuCounters(const CpuCounters& counters) { previous_ = counters; }
 
-  // One tick. `physical_memory_text` is the current "MSG1" text for the tray hint;
+  // One tick. `physical_memory_text` is the current "Physical memory:" message for the tray hint;
   // `scope` is the graph's picture, repainted when the tick gets that far. The first
   // tick after Start shows the figures even when no time has passed since it.
   TickResult Tick(std::string_view physical_memory_text, fw::Bitmap& scope);

@@ -24,7 +24,7 @@ std::string TimeText(const platform::LocalTime& t) { return platform::Current().
 }  // namespace
 
 RunControl::RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
-                       MessageReader read_message)
+                       language::MessageReader read_message)
     : progress_(progress), report_(report), options_(options), read_message_(std::move(read_message)) {
   progress_.OnInPlace = [this] { SetProgressWindowReady(); };
   progress_.OnAbortRun = [this] { return AbortRun(); };
@@ -110,7 +110,7 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   SetView(true, !monitor::State().ClipboardEmpty);
 
   report_.Hide();
-  progress_.State.SetCaption(read_message_ ? read_message_("MSG3") : std::string());
+  progress_.State.SetCaption(language::MessageText(read_message_, language::kMsgOptimizationDone));
   WorkerAlive = false;
   worker_ = nullptr;
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "framework/thread.h"
+#include "language/messages.h"
 #include "optimizer/engine.h"
 #include "optimizer/levels.h"
 #include "platform/system_info.h"
@@ -36,13 +37,12 @@ struct RunView {
   bool EmptyEnabled = true;  // `BitBtn1`, "Empty"
 };
 
-using MessageReader = std::function<std::string(std::string_view key)>;
-
 class RunControl {
  public:
   // Wires itself into both windows. `options` is the worker's view of option3,
   // option4_2_1 and option4_2, kept current by the main window.
-  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options, MessageReader read_message);
+  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
+             language::MessageReader read_message);
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
@@ -103,7 +103,7 @@ class RunControl {
   TPWind& progress_;
   TOWind& report_;
   const EngineOptions& options_;
-  MessageReader read_message_;
+  language::MessageReader read_message_;
   RunView view_;
   TDefragment* worker_ = nullptr;  // valid while WorkerAlive
   bool progress_window_ready_ = false;

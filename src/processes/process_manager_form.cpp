@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "framework/backend.h"
-#include "language/english_extras.h"
+#include "language/messages.h"
 #include "monitor/sampler.h"
 #include "platform/platform.h"
 #include "platform/text.h"
@@ -193,7 +193,7 @@ const TForm1::ProgramFile& TForm1::ProgramFileAt(const std::string& path) {
 }
 
 void TForm1::ShowCount() {
-  const std::string label = ReadMessage ? ReadMessage("MSG15") : std::string();
+  const std::string label = language::MessageText(ReadMessage, language::kMsgProcesses);
   StatusBar1.SetPanelText(0, label + " " + std::to_string(ListView1.ItemCount()));
 }
 
@@ -233,7 +233,7 @@ void TForm1::ShowTerminateResult(platform::TerminateResult result) {
   if (!fw::HasApp() || result == platform::TerminateResult::Ended) return;
   const bool refused = result == platform::TerminateResult::Refused;
   const std::string_view key = refused ? language::kMsgTerminateRefused : language::kMsgProcessGone;
-  fw::App().ShowMessage(ReadMessage ? ReadMessage(key) : std::string(language::ExtraEnglish(key)),
+  fw::App().ShowMessage(language::MessageText(ReadMessage, key),
                         refused ? fw::BoxKind::Warning : fw::BoxKind::Information);
 }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "framework/framework.h"
+#include "language/messages.h"
 #include "processes/process_list.h"
 
 namespace nimbrel::processes {
@@ -38,8 +39,8 @@ class TForm1 : public fw::Form {
   fw::MenuItem Openfilelocation1, Fileproperties2, N1, Searchforfileontheinternet1, N2, erminateprocess1, N3,
       Refresh2;
 
-  // Language messages ("MSG15"), plugged in at program start; may stay empty.
-  std::function<std::string(std::string_view key)> ReadMessage;
+  // Language messages, plugged in at program start; may stay empty.
+  language::MessageReader ReadMessage;
 
   void FormShow(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);

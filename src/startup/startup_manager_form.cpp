@@ -4,7 +4,7 @@
 
 #include "framework/application.h"
 #include "framework/backend.h"
-#include "language/english_extras.h"
+#include "language/messages.h"
 #include "platform/platform.h"
 #include "processes/file_actions.h"
 #include "startup/startup_manager_art.h"
@@ -114,9 +114,7 @@ TForm2::TForm2()
   Hide();
 }
 
-std::string TForm2::Message(std::string_view key) const {
-  return ReadMessage ? ReadMessage(key) : std::string();
-}
+std::string TForm2::Message(std::string_view key) const { return language::MessageText(ReadMessage, key); }
 
 StartupSource TForm2::SourceOf(const fw::ListItem& row) {
   const RowData* data = row.Data<RowData>();
@@ -188,7 +186,7 @@ void TForm2::Refresh1Click(fw::Component&) { BitBtn2Click(BitBtn2); }
 
 void TForm2::ShowEntryCount() {
   ShowSwitchState();
-  StatusBar1.SetPanelText(0, Message("MSG5") + " " + std::to_string(ListView1.ItemCount()));
+  StatusBar1.SetPanelText(0, Message(language::kMsgEntries) + " " + std::to_string(ListView1.ItemCount()));
 }
 
 void TForm2::BitBtn3Click(fw::Component&) {

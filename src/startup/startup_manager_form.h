@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "framework/framework.h"
+#include "language/messages.h"
 #include "startup/startup_sources.h"
 
 namespace nimbrel::startup {
@@ -37,8 +38,8 @@ class TForm2 : public fw::Form {
   fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1,
       outSwitchentry1, N42, Refresh1;
 
-  // Texts of the language file's messages ("MSG5"...); set by the program's start.
-  std::function<std::string(std::string_view key)> ReadMessage;
+  // Texts of the language file's messages; set by the program's start.
+  language::MessageReader ReadMessage;
 
   void FormShow(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
