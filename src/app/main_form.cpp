@@ -17,6 +17,8 @@
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
+#include "platform/byte_size.h"
+#include "platform/path_parts.h"
 #include "platform/platform.h"
 #include "platform/startup_trace.h"
 #include "platform/text.h"
@@ -427,8 +429,7 @@ void TMainForm::SetOptimizationType(int32_t type) {
 
 void TMainForm::FormCreate() {
   platform::Platform& p = platform::Current();
-  const std::string exe = p.files.ExecutablePath();
-  ProgramFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
+  ProgramFolder = platform::ProgramFolder();
 
   platform::MemoryStatus status;
   const bool measured = p.memory.GlobalMemoryStatus(status);  // refused: zeros, a blank graph
@@ -473,7 +474,7 @@ void TMainForm::FormShow(fw::Component&) {
   schedule_->ShowPage();
 
   // 4. Optimization page.
-  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
+  M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 
   // 5. Option page.
   option2_1.SetEnabled(option2.Checked());
@@ -698,7 +699,7 @@ void TMainForm::_MStartClick(fw::Component&) { run_->StartLevel(optimizer::kMedi
 void TMainForm::FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFull); }
 void TMainForm::CStartClick(fw::Component&) { run_->StartLevel(optimizer::kCustom); }
 void TMainForm::MemoryBarChange(fw::Component&) {
-  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
+  M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 }
 void TMainForm::RadioButton1Click(fw::Component&) { SetOptimizationType(optimizer::kVeryFast); }
 void TMainForm::RadioButton2Click(fw::Component&) { SetOptimizationType(optimizer::kFast); }

@@ -2,10 +2,10 @@
 
 #include "framework/application.h"
 #include "monitor/monitor_state.h"
-#include "monitor/sampler.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/worker_thread.h"
+#include "platform/byte_size.h"
 #include "platform/platform.h"
 
 namespace nimbrel::optimizer {
@@ -52,7 +52,7 @@ void RunControl::StartOptimization(int64_t amount) {
   pending_megabytes_ = AmountToMegabytes(amount);
 
   available_before_ = AvailablePhys();
-  report_.mBef.SetCaption(monitor::FormatByteSize(static_cast<int64_t>(available_before_), true));
+  report_.mBef.SetCaption(platform::FormatByteSize(static_cast<int64_t>(available_before_), true));
   report_.mAft.SetCaption(kUnknown);
   report_.mFre.SetCaption(kUnknown);
 
@@ -97,7 +97,7 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   if (RearmScheduler) RearmScheduler();
 
   const platform::LocalTime stop_time = WholeSeconds(platform::Current().locale.Now(), 1);
-  report_.mAft.SetCaption(monitor::FormatByteSize(static_cast<int64_t>(available_after), true));
+  report_.mAft.SetCaption(platform::FormatByteSize(static_cast<int64_t>(available_after), true));
   report_.tAft.SetCaption(TimeText(stop_time));
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
   report_.mFre.SetCaption(FreedText(freed));
@@ -161,7 +161,7 @@ std::string RunControl::EmptyClipboard() {
   }
   monitor::State().ClipboardEmpty = true;
   SetView(view_.StartControlsEnabled, false);
-  return monitor::FormatByteSize(0, false);
+  return platform::FormatByteSize(0, false);
 }
 
 void RunControl::SetView(bool start_controls, bool empty) {

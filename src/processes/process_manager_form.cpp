@@ -5,7 +5,7 @@
 
 #include "framework/backend.h"
 #include "language/messages.h"
-#include "monitor/sampler.h"
+#include "platform/byte_size.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "processes/file_actions.h"
@@ -171,7 +171,7 @@ void TForm1::AddRow(int index) {
   std::string memory;
   if (ProcessWorkingSet(pid, figures->working_set)) {
     figures->working_set_known = true;
-    memory = monitor::FormatByteSize(static_cast<int64_t>(figures->working_set), true);
+    memory = platform::FormatByteSize(static_cast<int64_t>(figures->working_set), true);
   }
   row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
   row.data = std::move(figures);

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "monitor/monitor_state.h"
-#include "monitor/sampler.h"
+#include "platform/byte_size.h"
 #include "platform/platform.h"
 
 namespace nimbrel::scheduler {
@@ -58,7 +58,7 @@ void AutoOptimizer::option4_1Click() {
 // looks at the box.
 void AutoOptimizer::option4_1_1Change() {
   c_.AutoOptimize->SetEnabled(false);
-  c_.option4_1_2->SetCaption(monitor::FormatByteSize(c_.option4_1_1->Position(), true));
+  c_.option4_1_2->SetCaption(platform::FormatByteSize(c_.option4_1_1->Position(), true));
   c_.AutoOptimize->SetEnabled(true);
 }
 
@@ -122,7 +122,7 @@ void AutoOptimizer::ApplyTimerPeriods() {
 void AutoOptimizer::ShowPage() {
   c_.option4_1_1->SetEnabled(c_.option4_1->Checked());
   c_.option4_1_2->SetEnabled(c_.option4_1->Checked());
-  c_.option4_1_2->SetCaption(monitor::FormatByteSize(c_.option4_1_1->Position(), true));
+  c_.option4_1_2->SetCaption(platform::FormatByteSize(c_.option4_1_1->Position(), true));
   c_.Label4->SetEnabled(c_.CheckBox1->Checked());
   c_.ComboBox1->SetEnabled(c_.CheckBox1->Checked());
   c_.Label7->SetEnabled(c_.CheckBox2->Checked());
