@@ -65,7 +65,7 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 
 }  // namespace
 
-TMainForm::TMainForm(StartKind kind)
+TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
     : fw::Form(kMainForm),
       iBackground(*this, layout::iBackground),
       iSelector(*this, layout::iSelector),
@@ -205,7 +205,8 @@ TMainForm::TMainForm(StartKind kind)
       Timer1(this, "Timer1", 0, false),
       Timer2(this, "Timer2", 0, false),
       kind_(kind),
-      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
+      program_(program),
+      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)) {
   PaintSkin();
   platform::StartupMark("main window controls built, skin drawn");
 
@@ -269,7 +270,7 @@ TMainForm::TMainForm(StartKind kind)
       &CheckBox2,     &Label7,        &ComboBox2,    &option4_2, &option4_2_1, &option4_2_2,
       &option4_2_2_1, &option4_2_2_2, &AutoOptimize, &Timer1,    &Timer2};
   schedule_ = std::make_unique<scheduler::AutoOptimizer>(
-      schedule, [this] { BitBtn2.Click(); }, SmartCpu);
+      schedule, [this] { BitBtn2.Click(); }, SmartCpu, program_.monitor);
 
   SyncEngineOptions();
   BindHandlers();
@@ -395,8 +396,9 @@ void TMainForm::BindHandlers() {
 }
 
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  run_ = std::make_unique<optimizer::RunControl>(
-      progress, report, engine_options_, [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_ =
+      std::make_unique<optimizer::RunControl>(progress, report, engine_options_, program_,
+                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
   run_->ReadInputs = [this] { return RunInputs(); };
   run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
   run_->RearmScheduler = [this] { schedule_->RunFinished(); };

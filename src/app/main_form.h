@@ -11,6 +11,7 @@
 #include "monitor/indicators.h"
 #include "optimizer/engine.h"
 #include "scheduler/auto_optimizer.h"
+#include "state/program_state.h"
 
 namespace nimbrel::optimizer {
 class RunControl;
@@ -31,8 +32,9 @@ enum class StartKind : uint8_t { Program, ScriptRun };
 
 class TMainForm : public fw::Form {
  public:
-  // Builds every component with its design values, then runs FormCreate.
-  explicit TMainForm(StartKind kind = StartKind::Program);
+  // Builds every component with its design values, then runs FormCreate. `program` is the
+  // state the windows share; it outlives them.
+  explicit TMainForm(state::ProgramState& program, StartKind kind = StartKind::Program);
   ~TMainForm() override;
 
   // Run control needs the progress and report windows, which are created after this one.
@@ -251,6 +253,7 @@ class TMainForm : public fw::Form {
   void ApplySystemTuning();  // the registry tuning values
 
   StartKind kind_;
+  state::ProgramState& program_;
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;

@@ -9,14 +9,16 @@
 
 #include "framework/bitmap.h"
 #include "monitor/history.h"
-#include "monitor/monitor_state.h"
 #include "monitor/sampler.h"
+#include "state/program_state.h"
 
 namespace nimbrel::platform {
 struct Platform;
 }
 
 namespace nimbrel::monitor {
+
+using state::MonitorState;
 
 // Where a tick stopped. Earlier steps keep what they changed; later ones did not run.
 enum class TickStop {
@@ -54,8 +56,8 @@ struct TickResult {
 
 class IndicatorsModel {
  public:
-  // `state` receives `CpuUsage` and `ClipboardEmpty`; the process-wide one by default.
-  explicit IndicatorsModel(platform::Platform& platform, MonitorState& state = State());
+  // `state` receives `CpuUsage` and `ClipboardEmpty`: the program state's monitor figures.
+  IndicatorsModel(platform::Platform& platform, MonitorState& state);
 
   // Main window creation: start values of the histories from `status`, and a first
   // counter reading so that the first tick measures a real span.

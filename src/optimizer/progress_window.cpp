@@ -111,7 +111,7 @@ void TPWind::Dismiss() {
 }
 
 void TPWind::FormClose(fw::Component&) {
-  if (!dismissing_ && ReportWanted && ReportWanted() && !WorkerAlive) report_.Show();
+  if (!dismissing_ && ReportWanted && ReportWanted()) report_.Show();
 }
 
 void TPWind::ResumeForRun() {

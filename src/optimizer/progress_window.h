@@ -34,7 +34,7 @@ class TPWind : public fw::Form {
   // The abort button: aborts the current worker, or withdraws a request that waits for
   // the window. True when it withdrew one; it has then closed the window itself (Dismiss).
   std::function<bool()> OnAbortRun;
-  std::function<bool()> ReportWanted;  // "Show optimization report"
+  std::function<bool()> ReportWanted;  // "Show optimization report", and no worker left
   language::MessageReader ReadMessage;
 
   // Kept in Tag: false while a close request is to be held back.

@@ -1,7 +1,6 @@
 #include "optimizer/run_control.h"
 
 #include "framework/application.h"
-#include "monitor/monitor_state.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/worker_thread.h"
@@ -24,11 +23,16 @@ std::string TimeText(const platform::LocalTime& t) { return platform::Current().
 }  // namespace
 
 RunControl::RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
-                       language::MessageReader read_message)
-    : progress_(progress), report_(report), options_(options), read_message_(std::move(read_message)) {
+                       state::ProgramState& program, language::MessageReader read_message)
+    : progress_(progress),
+      report_(report),
+      options_(options),
+      flags_(program.run),
+      monitor_(program.monitor),
+      read_message_(std::move(read_message)) {
   progress_.OnInPlace = [this] { SetProgressWindowReady(); };
   progress_.OnAbortRun = [this] { return AbortRun(); };
-  progress_.ReportWanted = [this] { return Inputs().ShowReport; };
+  progress_.ReportWanted = [this] { return Inputs().ShowReport && !flags_.WorkerAlive; };
   progress_.ReadMessage = read_message_;
 }
 
@@ -44,7 +48,7 @@ void RunControl::OptimizeNow() {
 void RunControl::StartOptimization(int64_t amount) {
   // One run at a time: a worker that exists but has not yet set OptimizationRunning,
   // and a request still waiting for its window, count as running too.
-  if (OptimizationRunning || WorkerAlive || request_pending_ || ending_) return;
+  if (flags_.OptimizationRunning || flags_.WorkerAlive || request_pending_ || ending_) return;
   progress_window_ready_ = false;
   request_pending_ = true;
   last_aborted_ = false;
@@ -83,7 +87,7 @@ void RunControl::SetProgressWindowReady() {
 void RunControl::StartWorker(int32_t megabytes) {
   request_pending_ = false;
   // The worker deletes itself after OptimizationFinished; WorkerAlive tells when it is gone.
-  worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_,
+  worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_, flags_,
                                 [this](fw::Thread& sender) { OptimizationFinished(sender); });
   if (worker_ == nullptr) {  // no thread to be had: as if never asked
     last_aborted_ = true;
@@ -106,12 +110,12 @@ void RunControl::OptimizationFinished(fw::Thread&) {
       locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
 
   progress_.FAbort.SetEnabled(true);
-  OptimizationRunning = false;
-  SetView(true, !monitor::State().ClipboardEmpty);
+  flags_.OptimizationRunning = false;
+  SetView(true, !monitor_.ClipboardEmpty);
 
   report_.Hide();
   progress_.State.SetCaption(language::MessageText(read_message_, language::kMsgOptimizationDone));
-  WorkerAlive = false;
+  flags_.WorkerAlive = false;
   worker_ = nullptr;
 
   if (ending_) return;  // the program is closing: no window opens now
@@ -123,7 +127,7 @@ void RunControl::OptimizationFinished(fw::Thread&) {
 }
 
 bool RunControl::AbortRun() {
-  if (WorkerAlive && worker_ != nullptr) {
+  if (flags_.WorkerAlive && worker_ != nullptr) {
     worker_->Abort();
     last_aborted_ = true;
     return false;
@@ -137,7 +141,7 @@ bool RunControl::AbortRun() {
 void RunControl::WithdrawRequest() {
   request_pending_ = false;
   progress_window_ready_ = false;
-  SetView(true, !monitor::State().ClipboardEmpty);
+  SetView(true, !monitor_.ClipboardEmpty);
   progress_.Dismiss();
   // The trigger that asked switched its timer off for the run; with no run there is no
   // completion step to switch it on again.
@@ -147,10 +151,10 @@ void RunControl::WithdrawRequest() {
 bool RunControl::EndRun(uint32_t timeout_ms) {
   ending_ = true;
   if (request_pending_) WithdrawRequest();
-  if (WorkerAlive && worker_ != nullptr) worker_->Abort();
+  if (flags_.WorkerAlive && worker_ != nullptr) worker_->Abort();
   // The worker hands every bar position over synchronously, so it can only finish while
   // this thread keeps handling messages.
-  return fw::App().ProcessMessagesUntil([] { return !WorkerAlive; }, timeout_ms);
+  return fw::App().ProcessMessagesUntil([this] { return !flags_.WorkerAlive; }, timeout_ms);
 }
 
 std::string RunControl::EmptyClipboard() {
@@ -159,7 +163,7 @@ std::string RunControl::EmptyClipboard() {
     clipboard.Empty();
     clipboard.Close();
   }
-  monitor::State().ClipboardEmpty = true;
+  monitor_.ClipboardEmpty = true;
   SetView(view_.StartControlsEnabled, false);
   return platform::FormatByteSize(0, false);
 }

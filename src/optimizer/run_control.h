@@ -15,6 +15,7 @@
 #include "optimizer/engine.h"
 #include "optimizer/levels.h"
 #include "platform/system_info.h"
+#include "state/program_state.h"
 
 namespace nimbrel::optimizer {
 
@@ -40,8 +41,9 @@ struct RunView {
 class RunControl {
  public:
   // Wires itself into both windows. `options` is the worker's view of option3,
-  // option4_2_1 and option4_2, kept current by the main window.
-  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
+  // option4_2_1 and option4_2, kept current by the main window; `program` holds the run
+  // flags and the clipboard figure it shares with the worker and the monitor.
+  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options, state::ProgramState& program,
              language::MessageReader read_message);
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
@@ -77,7 +79,7 @@ class RunControl {
   // Runs accepted so far; a request that gets a run raises it by one.
   uint32_t RunsStarted() const { return runs_started_; }
   // The latest run: still waiting or working; stopped by its abort button.
-  bool RunGoing() const { return request_pending_ || WorkerAlive; }
+  bool RunGoing() const { return request_pending_ || flags_.WorkerAlive; }
   bool LastRunAborted() const { return last_aborted_; }
 
   bool ProgressWindowReady() const { return progress_window_ready_; }
@@ -103,9 +105,11 @@ class RunControl {
   TPWind& progress_;
   TOWind& report_;
   const EngineOptions& options_;
+  state::RunFlags& flags_;
+  state::MonitorState& monitor_;
   language::MessageReader read_message_;
   RunView view_;
-  TDefragment* worker_ = nullptr;  // valid while WorkerAlive
+  TDefragment* worker_ = nullptr;  // valid while flags_.WorkerAlive
   bool progress_window_ready_ = false;
   bool request_pending_ = false;
   bool ending_ = false;

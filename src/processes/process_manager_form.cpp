@@ -45,12 +45,7 @@ fw::Bitmap NoIconPicture(const fw::DisplayScale& scale) {
 
 }  // namespace
 
-ProcessSortState& SortState() {
-  static ProcessSortState state;
-  return state;
-}
-
-TForm1::TForm1()
+TForm1::TForm1(state::SortState& sort)
     : fw::Form(kDesign),
       ListView1(*this, kListView1),
       BitBtn2(*this, kBitBtn2),
@@ -70,7 +65,8 @@ TForm1::TForm1()
       N2(ProcessPopup, "N2", "-"),
       erminateprocess1(ProcessPopup, "erminateprocess1", "Terminate process"),
       N3(ProcessPopup, "N3", "-"),
-      Refresh2(ProcessPopup, "Refresh2", "Refresh") {
+      Refresh2(ProcessPopup, "Refresh2", "Refresh"),
+      sort_(sort) {
   ListView1.AddColumn({"Process name", 260, fw::Alignment::Left});
   ListView1.AddColumn({"Filename", 170, fw::Alignment::Left});
   ListView1.AddColumn({"ID", 50, fw::Alignment::Center});
@@ -277,15 +273,9 @@ int TForm1::CompareFigures(int column, const RowFigures* a, const RowFigures* b)
 }
 
 void TForm1::ListView1ColumnClick(fw::Component&, int column) {
-  ProcessSortState& state = SortState();
-  if (column == state.column) {
-    state.ascending = !state.ascending;
-  } else {
-    state.column = column;
-    state.ascending = true;
-  }
+  sort_.Click(column);
   platform::Locale& locale = platform::Current().locale;
-  const bool ascending = state.ascending;
+  const bool ascending = sort_.ascending;
   ListView1.CustomSort([&](const fw::ListItem& a, const fw::ListItem& b) {
     const int result = column == kIdColumn || column == kMemoryColumn
                            ? CompareFigures(column, a.Data<RowFigures>(), b.Data<RowFigures>())

@@ -3,7 +3,6 @@
 #include <array>
 #include <string>
 
-#include "monitor/monitor_state.h"
 #include "platform/byte_size.h"
 #include "platform/platform.h"
 
@@ -21,8 +20,8 @@ bool LowMemoryWantsRun(const LowMemoryCheck& check) {
 }
 
 AutoOptimizer::AutoOptimizer(const ScheduleControls& controls, std::function<void()> optimize_now,
-                             bool& smart_cpu)
-    : c_(controls), optimize_now_(std::move(optimize_now)), smart_cpu_(smart_cpu) {}
+                             bool& smart_cpu, const state::MonitorState& monitor)
+    : c_(controls), optimize_now_(std::move(optimize_now)), smart_cpu_(smart_cpu), monitor_(monitor) {}
 
 void AutoOptimizer::AutoOptimizeTimer() {
   platform::MemoryStatus status;
@@ -30,7 +29,7 @@ void AutoOptimizer::AutoOptimizeTimer() {
   if (!platform::Current().memory.GlobalMemoryStatus(status)) return;
   const LowMemoryCheck check{c_.option4_1->Checked(),      status.dwAvailPhys,
                              c_.option4_1_1->Position(),   c_.option4_2_2->Checked(),
-                             c_.option4_2_2_1->Position(), monitor::State().CpuUsage};
+                             c_.option4_2_2_1->Position(), monitor_.CpuUsage};
   if (!LowMemoryWantsRun(check)) return;
   c_.AutoOptimize->SetEnabled(false);
   optimize_now_();

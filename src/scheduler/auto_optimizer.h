@@ -15,6 +15,7 @@
 #include "framework/edits.h"
 #include "framework/timer.h"
 #include "framework/track_bar.h"
+#include "state/program_state.h"
 
 namespace nimbrel::scheduler {
 
@@ -61,8 +62,10 @@ bool LowMemoryWantsRun(const LowMemoryCheck& check);
 
 class AutoOptimizer {
  public:
-  // `optimize_now` is the "Optimize now!" action; `smart_cpu` the process-wide SmartCpu.
-  AutoOptimizer(const ScheduleControls& controls, std::function<void()> optimize_now, bool& smart_cpu);
+  // `optimize_now` is the "Optimize now!" action; `smart_cpu` the main window's SmartCpu;
+  // `monitor` the program state's figures, whose CPU load the low-memory check reads.
+  AutoOptimizer(const ScheduleControls& controls, std::function<void()> optimize_now, bool& smart_cpu,
+                const state::MonitorState& monitor);
   AutoOptimizer(const AutoOptimizer&) = delete;
   AutoOptimizer& operator=(const AutoOptimizer&) = delete;
 
@@ -98,6 +101,7 @@ class AutoOptimizer {
   ScheduleControls c_;
   std::function<void()> optimize_now_;
   bool& smart_cpu_;
+  const state::MonitorState& monitor_;
 };
 
 }  // namespace nimbrel::scheduler

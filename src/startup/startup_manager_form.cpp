@@ -11,9 +11,6 @@
 
 namespace nimbrel::startup {
 
-int StartupSortColumn = 0;
-bool StartupSortAscending = true;
-
 namespace {
 
 constexpr fw::FormDesign kDesign{.name = "Form2",
@@ -47,7 +44,7 @@ struct RowData {
 
 }  // namespace
 
-TForm2::TForm2()
+TForm2::TForm2(state::SortState& sort)
     : fw::Form(kDesign),
       Image1(*this, kImage1),
       ListView1(*this, kListView1),
@@ -69,7 +66,8 @@ TForm2::TForm2()
       Deleteentry1(StartupPopup, "Deleteentry1", "Delete startup entry"),
       outSwitchentry1(StartupPopup, "outSwitchentry1", "Disable startup entry"),
       N42(StartupPopup, "N42", "-"),
-      Refresh1(StartupPopup, "Refresh1", "Refresh") {
+      Refresh1(StartupPopup, "Refresh1", "Refresh"),
+      sort_(sort) {
   fw::Font font = GetFont();
   font.name = "MS Sans Serif";
   SetFont(font);
@@ -259,13 +257,8 @@ void TForm2::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm2::ListView1ColumnClick(fw::Component&, int column) {
   if (refresh_.Running()) return;  // the rows still to come go in by name
-  if (column == StartupSortColumn) {
-    StartupSortAscending = !StartupSortAscending;
-  } else {
-    StartupSortColumn = column;
-    StartupSortAscending = true;
-  }
-  const bool ascending = StartupSortAscending;
+  sort_.Click(column);
+  const bool ascending = sort_.ascending;
   ListView1.CustomSort([column, ascending](const fw::ListItem& a, const fw::ListItem& b) {
     const int c = platform::Current().locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
     return ascending ? c : -c;
