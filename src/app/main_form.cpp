@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "app/main_form_layout.h"
@@ -265,13 +266,6 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
 
-  const scheduler::ScheduleControls schedule{
-      &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
-      &CheckBox2,     &Label7,        &ComboBox2,    &option4_2, &option4_2_1, &option4_2_2,
-      &option4_2_2_1, &option4_2_2_2, &AutoOptimize, &Timer1,    &Timer2};
-  schedule_ = std::make_unique<scheduler::AutoOptimizer>(
-      schedule, [this] { BitBtn2.Click(); }, SmartCpu, program_.monitor);
-
   SyncEngineOptions();
   BindHandlers();
   FormCreate();
@@ -401,7 +395,7 @@ void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind&
                                               [this](std::string_view key) { return Lng1.ReadMessage(key); });
   run_->ReadInputs = [this] { return RunInputs(); };
   run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
-  run_->RearmScheduler = [this] { schedule_->RunFinished(); };
+  run_->RearmScheduler = [this] { Schedule(scheduler::ScheduleEvent::RunFinished); };
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
 }
@@ -461,7 +455,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplySystemTuning() { app::ApplySystemTuning(platform::Current().registry); }
 
-void TMainForm::ApplyTimerPeriods() { schedule_->ApplyTimerPeriods(); }
+void TMainForm::ApplyTimerPeriods() { Schedule(scheduler::ScheduleEvent::PeriodsApplied); }
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
@@ -473,7 +467,7 @@ void TMainForm::FormShow(fw::Component&) {
   ApplyTimerPeriods();
 
   // 3. Schedule page.
-  schedule_->ShowPage();
+  Schedule(scheduler::ScheduleEvent::PageShown);
 
   // 4. Optimization page.
   M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
@@ -617,29 +611,85 @@ void TMainForm::option3Click(fw::Component&) { SyncEngineOptions(); }
 
 // ---------------------------------------------------------------- schedule page
 
-void TMainForm::AutoOptimizeTimer(fw::Component&) { schedule_->AutoOptimizeTimer(); }
-void TMainForm::Timer1Timer(fw::Component&) { schedule_->Timer1Timer(); }
-void TMainForm::Timer2Timer(fw::Component&) { schedule_->Timer2Timer(); }
-void TMainForm::option4_1Click(fw::Component&) { schedule_->option4_1Click(); }
-void TMainForm::option4_1_1Change(fw::Component&) { schedule_->option4_1_1Change(); }
-void TMainForm::CheckBox1Click(fw::Component&) { schedule_->CheckBox1Click(); }
-void TMainForm::ComboBox1Change(fw::Component&) { schedule_->ComboBox1Change(); }
-void TMainForm::CheckBox2Click(fw::Component&) { schedule_->CheckBox2Click(); }
-void TMainForm::ComboBox2Change(fw::Component&) { schedule_->ComboBox2Change(); }
+scheduler::ScheduleInput TMainForm::ScheduleInput() const {
+  return scheduler::ScheduleInput{.low_memory = option4_1.Checked(),
+                                  .threshold = option4_1_1.Position(),
+                                  .interval = CheckBox1.Checked(),
+                                  .interval_item = ComboBox1.ItemIndex(),
+                                  .windows_start = CheckBox2.Checked(),
+                                  .start_item = ComboBox2.ItemIndex(),
+                                  .check_cpu = option4_2.Checked(),
+                                  .custom_cpu = option4_2_2.Checked(),
+                                  .cpu_threshold = option4_2_2_1.Position()};
+}
+
+namespace {
+
+void ApplyTimerAction(fw::Timer& timer, const scheduler::TimerAction& action) {
+  using Switch = scheduler::TimerAction::Switch;
+  if (action.on == Switch::Off || action.on == Switch::Restart) timer.SetEnabled(false);
+  if (action.period != 0) timer.SetInterval(action.period);
+  if (action.on == Switch::On || action.on == Switch::Restart) timer.SetEnabled(true);
+}
+
+}  // namespace
+
+void TMainForm::ShowSchedule(const scheduler::ScheduleView& view) {
+  if (const auto& page = view.page) {
+    for (fw::Control* c : std::initializer_list<fw::Control*>{&option4_1_1, &option4_1_2})
+      c->SetEnabled(page->threshold_enabled);
+    option4_1_2.SetCaption(page->threshold_text);
+    Label4.SetEnabled(page->interval_enabled);
+    ComboBox1.SetEnabled(page->interval_enabled);
+    Label7.SetEnabled(page->start_enabled);
+    ComboBox2.SetEnabled(page->start_enabled);
+    option4_2_1.SetEnabled(page->cpu_choice_enabled);
+    option4_2_2.SetEnabled(page->cpu_choice_enabled);
+    option4_2_2_1.SetEnabled(page->cpu_slider_enabled);
+    option4_2_2_2.SetEnabled(page->cpu_slider_enabled);
+    option4_2_2_2.SetCaption(page->cpu_text);
+  }
+  ApplyTimerAction(AutoOptimize, view.low_memory);
+  ApplyTimerAction(Timer1, view.interval);
+  ApplyTimerAction(Timer2, view.windows_start);
+  if (view.smart_cpu) SmartCpu = *view.smart_cpu;
+  if (view.optimize_now) BitBtn2.Click();
+}
+
+void TMainForm::Schedule(scheduler::ScheduleEvent event) {
+  ShowSchedule(scheduler::Schedule(event, ScheduleInput()));
+}
+
+void TMainForm::AutoOptimizeTimer(fw::Component&) {
+  platform::MemoryStatus status;
+  std::optional<uint64_t> available;
+  if (platform::Current().memory.GlobalMemoryStatus(status)) available = status.dwAvailPhys;
+  ShowSchedule(scheduler::CheckLowMemory(ScheduleInput(), available, program_.monitor.CpuUsage));
+}
+
+using scheduler::ScheduleEvent;
+void TMainForm::Timer1Timer(fw::Component&) { Schedule(ScheduleEvent::IntervalElapsed); }
+void TMainForm::Timer2Timer(fw::Component&) { Schedule(ScheduleEvent::WindowsStartDelay); }
+void TMainForm::option4_1Click(fw::Component&) { Schedule(ScheduleEvent::LowMemoryClicked); }
+void TMainForm::option4_1_1Change(fw::Component&) { Schedule(ScheduleEvent::ThresholdMoved); }
+void TMainForm::CheckBox1Click(fw::Component&) { Schedule(ScheduleEvent::IntervalClicked); }
+void TMainForm::ComboBox1Change(fw::Component&) { Schedule(ScheduleEvent::IntervalChosen); }
+void TMainForm::CheckBox2Click(fw::Component&) { Schedule(ScheduleEvent::WindowsStartClicked); }
+void TMainForm::ComboBox2Change(fw::Component&) { Schedule(ScheduleEvent::StartDelayChosen); }
 // The CPU options also reach the worker, which reads them from another thread.
 void TMainForm::option4_2Click(fw::Component&) {
-  schedule_->option4_2Click();
+  Schedule(ScheduleEvent::CheckCpuClicked);
   SyncEngineOptions();
 }
 void TMainForm::option4_2_1Click(fw::Component&) {
-  schedule_->option4_2_1Click();
+  Schedule(ScheduleEvent::SmartCpuClicked);
   SyncEngineOptions();
 }
 void TMainForm::option4_2_2Click(fw::Component&) {
-  schedule_->option4_2_2Click();
+  Schedule(ScheduleEvent::CustomCpuClicked);
   SyncEngineOptions();
 }
-void TMainForm::option4_2_2_1Change(fw::Component&) { schedule_->option4_2_2_1Change(); }
+void TMainForm::option4_2_2_1Change(fw::Component&) { Schedule(ScheduleEvent::CpuThresholdMoved); }
 
 // ---------------------------------------------------------------- monitor
 

@@ -10,7 +10,7 @@
 #include "language/language.h"
 #include "monitor/indicators.h"
 #include "optimizer/engine.h"
-#include "scheduler/auto_optimizer.h"
+#include "scheduler/schedule_model.h"
 #include "state/program_state.h"
 
 namespace nimbrel::optimizer {
@@ -58,7 +58,6 @@ class TMainForm : public fw::Form {
   bool SmartCpu = false;        // the setting "Smart CPU"
   std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
 
-  scheduler::AutoOptimizer& Scheduler() { return *schedule_; }
   const monitor::IndicatorsModel& Monitor() const { return *monitor_; }
   monitor::IndicatorsModel& Monitor() { return *monitor_; }
   // What the worker reads of option3, option4_2_1 and option4_2.
@@ -184,7 +183,7 @@ class TMainForm : public fw::Form {
   // (0 to 4), or the stored level for -1.
   void OptimizeRequested(int32_t type);
 
-  // Schedule page and its timers: the scheduler does the work.
+  // Schedule page and its timers: the schedule model decides, this window shows.
   void AutoOptimizeTimer(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
   void Timer2Timer(fw::Component& sender);
@@ -233,11 +232,17 @@ class TMainForm : public fw::Form {
   // Gives Timer1 and Timer2 the periods of their choosers' items (an item outside the
   // table leaves a period as it was).
   void ApplyTimerPeriods();
+  // One event of the schedule: the model's view copied into the page and the timers, and
+  // "Optimize now!" clicked when it asks for a run.
+  void Schedule(scheduler::ScheduleEvent event);
 
  private:
   // Run control's side of the window: what it reads, and what it shows.
   optimizer::RunInputs RunInputs() const;
   void ShowRunView(const optimizer::RunView& view);
+  // The schedule model's side: the page's states, and its view shown.
+  scheduler::ScheduleInput ScheduleInput() const;
+  void ShowSchedule(const scheduler::ScheduleView& view);
   void PaintSkin();
   void BindHandlers();
   void SyncEngineOptions();
@@ -257,7 +262,6 @@ class TMainForm : public fw::Form {
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;
-  std::unique_ptr<scheduler::AutoOptimizer> schedule_;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
   std::string msg1_file_, msg1_;   // kMsgPhysicalMemory's text and the language file it was read from

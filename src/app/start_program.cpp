@@ -15,7 +15,7 @@
 namespace nimbrel::app {
 
 void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+  if (!args.empty() && args[0] == kStartSwitch) main.Schedule(scheduler::ScheduleEvent::StartSwitch);
 }
 
 bool StartScriptRun(ProgramWindows& windows, int32_t level) {

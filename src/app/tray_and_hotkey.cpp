@@ -53,7 +53,7 @@ void TMainForm::HotKeyManager1HotKeyPressed(fw::Component&, fw::ShortCut shortcu
 }
 
 void TMainForm::OptimizeRequested(int32_t type) {
-  AutoOptimize.SetEnabled(false);  // the run's completion step switches it on again
+  Schedule(scheduler::ScheduleEvent::RunRequested);
   if (type < 0) {
     BitBtn2.Click();
   } else if (run_ != nullptr && BitBtn2.Enabled()) {

@@ -11,7 +11,7 @@
 #include "app_fixture.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/run_control.h"
-#include "scheduler/auto_optimizer.h"
+#include "scheduler/schedule_model.h"
 #include "state/program_state.h"
 
 namespace nimbrel::app::test {
@@ -47,7 +47,7 @@ class SchedulerTest : public ProgramTest {
     run_end = std::make_unique<fw::Timer>(nullptr, "RunEnd", static_cast<uint32_t>(run_ms), false);
     run_end->OnTimer = [this](fw::Component&) {
       run_end->SetEnabled(false);
-      main().Scheduler().RunFinished();
+      main().Schedule(scheduler::ScheduleEvent::RunFinished);
     };
     main().BitBtn2.OnClick = [this](fw::Component&) {
       if (run_end->Enabled()) {
