@@ -10,8 +10,6 @@
 namespace nimbrel::optimizer {
 namespace {
 
-constexpr const char* kUnknown = "-";
-
 // Available physical memory now; 0 when the system refuses a reading.
 uint64_t AvailablePhys() {
   platform::MemoryStatus status;
@@ -56,14 +54,11 @@ void RunControl::StartOptimization(int64_t amount) {
   pending_megabytes_ = AmountToMegabytes(amount);
 
   available_before_ = AvailablePhys();
-  report_.mBef.SetCaption(platform::FormatByteSize(static_cast<int64_t>(available_before_), true));
-  report_.mAft.SetCaption(kUnknown);
-  report_.mFre.SetCaption(kUnknown);
-
   start_time_ = WholeSeconds(platform::Current().locale.Now());
-  report_.tBef.SetCaption(TimeText(start_time_));
-  report_.tAft.SetCaption(kUnknown);
-  report_.tOpt.SetCaption(kUnknown);
+  report_view_ =
+      ReportView{.MemoryBefore = platform::FormatByteSize(static_cast<int64_t>(available_before_), true),
+                 .TimeBefore = TimeText(start_time_)};
+  report_.ShowFigures(report_view_);
 
   SetView(false, false);
   progress_.FAbort.SetEnabled(true);
@@ -101,13 +96,14 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   if (RearmScheduler) RearmScheduler();
 
   const platform::LocalTime stop_time = WholeSeconds(platform::Current().locale.Now(), 1);
-  report_.mAft.SetCaption(platform::FormatByteSize(static_cast<int64_t>(available_after), true));
-  report_.tAft.SetCaption(TimeText(stop_time));
+  report_view_.MemoryAfter = platform::FormatByteSize(static_cast<int64_t>(available_after), true);
+  report_view_.TimeAfter = TimeText(stop_time);
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
-  report_.mFre.SetCaption(FreedText(freed));
+  report_view_.Freed = FreedText(freed);
   platform::Locale& locale = platform::Current().locale;
-  report_.tOpt.SetCaption(
-      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
+  report_view_.Duration =
+      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat()));
+  report_.ShowFigures(report_view_);
 
   progress_.FAbort.SetEnabled(true);
   flags_.OptimizationRunning = false;

@@ -14,6 +14,7 @@
 #include "language/messages.h"
 #include "optimizer/engine.h"
 #include "optimizer/levels.h"
+#include "optimizer/report_window.h"
 #include "platform/system_info.h"
 #include "state/program_state.h"
 
@@ -21,7 +22,6 @@ namespace nimbrel::optimizer {
 
 class TDefragment;
 class TPWind;
-class TOWind;
 
 // The main window's states that run control reads, at the moment it needs them.
 struct RunInputs {
@@ -61,6 +61,8 @@ class RunControl {
   std::function<void()> RearmScheduler;
 
   const RunView& View() const { return view_; }
+  // The report window's figures of the latest run, as they stand.
+  const ReportView& Report() const { return report_view_; }
 
   // Bytes the level asks for; -1 for an unknown level.
   int64_t LevelAmount(int32_t type) const;
@@ -109,6 +111,7 @@ class RunControl {
   state::MonitorState& monitor_;
   language::MessageReader read_message_;
   RunView view_;
+  ReportView report_view_;
   TDefragment* worker_ = nullptr;  // valid while flags_.WorkerAlive
   bool progress_window_ready_ = false;
   bool request_pending_ = false;
