@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -527,18 +528,19 @@ void TMainForm::Exit1Click(fw::Component&) {
 // ---------------------------------------------------------------- frame
 
 void TMainForm::hMenuClick(fw::Component& sender) {
-  auto* entry = dynamic_cast<fw::Label*>(&sender);
-  if (entry == nullptr || entry->Name().size() < 6) return;
-  const int d = entry->Name()[5] - '0';  // "hMenu1" ... "hMenu5"
+  fw::Label* const entries[] = {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5};
+  const auto found = std::find(std::begin(entries), std::end(entries), &sender);
+  if (found == std::end(entries)) return;
+  fw::Label* entry = *found;
+  const int d = static_cast<int>(found - std::begin(entries)) + 1;
   iSelected.SetLeft(0);
   iSelected.SetTop(entry->Top());
   // On a scaled display the bar's display height depends on where it lies.
   const fw::DisplayScale scale = fw::CurrentScale();
   if (iSelected.Picture().Height() != scale.Extent(entry->Top(), iSelected.Height()))
     iSelected.SetPicture(skin::SelectionBar(scale, 0, entry->Top()));
-  for (int n = 1; n <= 5; ++n)
-    if (auto* caption = dynamic_cast<fw::Label*>(FindComponent("oOption" + std::to_string(n))))
-      SetStyle(*caption, n == d);
+  fw::Label* const captions[] = {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5};
+  for (int n = 1; n <= 5; ++n) SetStyle(*captions[n - 1], n == d);
   PageZone.SetPageIndex(d - 1);
 }
 
@@ -557,13 +559,18 @@ void TMainForm::hMenuMouseLeave(fw::Component& sender) {
   if (dynamic_cast<fw::Label*>(&sender) != nullptr) iSelector.Hide();
 }
 
-void TMainForm::ShowWindowNamed(const char* name) {
-  if (auto* form = dynamic_cast<fw::Form*>(fw::App().FindComponent(name))) form->ShowInFront();
+void TMainForm::ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager) {
+  process_manager_ = &process_manager;
+  startup_manager_ = &startup_manager;
 }
 
-void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
+void TMainForm::Label14Click(fw::Component&) {
+  if (process_manager_ != nullptr) process_manager_->ShowInFront();
+}
 
-void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
+void TMainForm::Label15Click(fw::Component&) {
+  if (startup_manager_ != nullptr) startup_manager_->ShowInFront();
+}
 
 void TMainForm::Image7Click(fw::Component&) {
   // The full path: started from the Run key, the current folder is not the program's.

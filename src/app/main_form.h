@@ -39,6 +39,9 @@ class TMainForm : public fw::Form {
 
   // Run control needs the progress and report windows, which are created after this one.
   void AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report);
+  // The windows the two manager entries open, created after this one (they are its owned
+  // windows); until then the entries do nothing.
+  void ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager);
   optimizer::RunControl* GetRunControl() const { return run_.get(); }
 
   // The level "Optimize now!" runs; held by run control once it is attached.
@@ -246,7 +249,6 @@ class TMainForm : public fw::Form {
   void PaintSkin();
   void BindHandlers();
   void SyncEngineOptions();
-  void ShowWindowNamed(const char* name);
   void ComeForward();  // shown, restored and in front
   const std::string& PhysicalMemoryText();
 
@@ -262,6 +264,8 @@ class TMainForm : public fw::Form {
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;
+  fw::Form* process_manager_ = nullptr;
+  fw::Form* startup_manager_ = nullptr;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
   std::string msg1_file_, msg1_;   // kMsgPhysicalMemory's text and the language file it was read from

@@ -74,6 +74,7 @@ ProgramWindows StartProgram(fw::Application& app, state::ProgramState& program,
   auto& form1 = app.CreateForm<processes::TForm1>(program.process_sort);
   auto& form2 = app.CreateForm<startup::TForm2>(program.startup_sort);
   main.AttachRunControl(pwind, owind);
+  main.ConnectManagers(form1, form2);
   form1.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   form2.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   platform::StartupMark("other windows created");
