@@ -9,6 +9,7 @@
 #include "framework/application.h"
 #include "framework/headless/headless_backend.h"
 #include "platform/sim/sim_platform.h"
+#include "state/program_state.h"
 
 namespace {
 
@@ -17,11 +18,12 @@ using namespace nimbrel;
 struct Program {
   Program() : sim(platform::InstallSimPlatform()), backend(fw::InstallHeadlessBackend()) {
     app = std::make_unique<fw::Application>();
-    main = &app::StartProgram(*app, {}).MainForm;
+    main = &app::StartProgram(*app, state, {}).MainForm;
     sim.clipboard.SetFormat(1, 4096);
   }
   platform::SimPlatform& sim;
   fw::HeadlessBackend& backend;
+  state::ProgramState state;
   std::unique_ptr<fw::Application> app;
   app::TMainForm* main = nullptr;
 };

@@ -42,13 +42,13 @@ void BM_EngineRun(benchmark::State& state) {
   const std::atomic<bool> aborted{false};
   int last_bar = 0;
   const BarHandOver bar = [&](int position) { last_bar = position; };
+  std::atomic<bool> running{false};
   for (auto _ : state) {
-    OptimizationRunning = false;
+    running = false;
     int32_t count = kBlocks;
-    Execute(count, options, aborted, bar);
+    Execute(count, options, running, aborted, bar);
     benchmark::DoNotOptimize(last_bar);
   }
-  OptimizationRunning = false;
   if (sim.memory.LiveBlocks() != 0) state.SkipWithError("blocks left claimed");
   SetMegabytes(state);
 }

@@ -29,9 +29,10 @@ void BM_ProcessManagerFill(benchmark::State& state) {
                                         {"FileDescription", "A program"}});
   }
   {
+    state::SortState sort;
     fw::Application app;
     app.CreateForm<fw::Form>(fw::FormDesign{.name = "MainForm"});
-    TForm1& form = app.CreateForm<TForm1>();
+    TForm1& form = app.CreateForm<TForm1>(sort);
     for (auto _ : state) {
       form.BitBtn2Click(form.BitBtn2);
       benchmark::DoNotOptimize(form.ListView1.ItemCount());

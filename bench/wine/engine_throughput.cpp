@@ -35,13 +35,11 @@ double EngineRun(int32_t blocks) {
   const std::atomic<bool> aborted{false};
   volatile int last_bar = 0;
   const nimbrel::optimizer::BarHandOver bar = [&last_bar](int position) { last_bar = position; };
-  nimbrel::optimizer::OptimizationRunning = false;
+  std::atomic<bool> running{false};
   int32_t count = blocks;
   const double t0 = Seconds();
-  nimbrel::optimizer::Execute(count, options, aborted, bar);
-  const double t = Seconds() - t0;
-  nimbrel::optimizer::OptimizationRunning = false;
-  return t;
+  nimbrel::optimizer::Execute(count, options, running, aborted, bar);
+  return Seconds() - t0;
 }
 
 // The same work written plainly: claim every block and fill it, then free them all.

@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
 
   nimbrel::platform::InstallSystemPlatform();
   nimbrel::fw::InstallWin32Backend();
+  nimbrel::state::SortState sort;
   nimbrel::fw::Application app;
   app.CreateForm<nimbrel::fw::Form>(nimbrel::fw::FormDesign{.name = "MainForm", .caption = "fill bench"});
-  auto& form = app.CreateForm<nimbrel::processes::TForm1>();
+  auto& form = app.CreateForm<nimbrel::processes::TForm1>(sort);
   form.ReadMessage = [](std::string_view) { return std::string("Processes:"); };
 
   // The first fill as the user gets it: the window shows, its timer starts the fill.

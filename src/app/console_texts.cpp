@@ -2,8 +2,9 @@
 
 #include "app/settings_store.h"
 #include "language/bootstrap.h"
-#include "monitor/sampler.h"
 #include "optimizer/levels.h"
+#include "platform/byte_size.h"
+#include "platform/path_parts.h"
 #include "platform/platform.h"
 
 namespace nimbrel::app {
@@ -22,14 +23,13 @@ std::string SavedLanguage(platform::Registry& registry) {
   return name;
 }
 
-std::string Bytes(uint64_t bytes) { return monitor::FormatByteSize(static_cast<int64_t>(bytes), true); }
+std::string Bytes(uint64_t bytes) { return platform::FormatByteSize(static_cast<int64_t>(bytes), true); }
 
 }  // namespace
 
 ConsoleTexts::ConsoleTexts() : lng_(nullptr, "Lng1") {
   platform::Platform& p = platform::Current();
-  const std::string exe = p.files.ExecutablePath();
-  language::ChooseLanguage(lng_, exe.substr(0, exe.find_last_of("\\/") + 1), SavedLanguage(p.registry));
+  language::ChooseLanguage(lng_, platform::ProgramFolder(), SavedLanguage(p.registry));
 }
 
 std::vector<std::string> ConsoleTexts::Usage() const {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "language/english_extras.h"
 #include "language/language.h"
+#include "language/messages.h"
 
 namespace nimbrel::app {
 
-// Message keys of the usage lines (english_extras.h).
+// Message keys of the usage lines (language/messages.h).
 inline constexpr std::string_view kUsageKeys[] = {language::kMsgUsage, language::kMsgUsageStart,
                                                   language::kMsgUsageOptimize, language::kMsgUsageExitCodes};
 

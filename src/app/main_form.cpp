@@ -1,13 +1,16 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "app/main_form_layout.h"
 #include "app/main_form_skin.h"
 #include "app/system_tuning.h"
 #include "language/bootstrap.h"
+#include "language/messages.h"
 #include "monitor/graph.h"
 #include "monitor/interval_edit.h"
 #include "monitor/sampler.h"
@@ -16,6 +19,8 @@
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
+#include "platform/byte_size.h"
+#include "platform/path_parts.h"
 #include "platform/platform.h"
 #include "platform/startup_trace.h"
 #include "platform/text.h"
@@ -62,7 +67,7 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 
 }  // namespace
 
-TMainForm::TMainForm(StartKind kind)
+TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
     : fw::Form(kMainForm),
       iBackground(*this, layout::iBackground),
       iSelector(*this, layout::iSelector),
@@ -202,7 +207,8 @@ TMainForm::TMainForm(StartKind kind)
       Timer1(this, "Timer1", 0, false),
       Timer2(this, "Timer2", 0, false),
       kind_(kind),
-      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current())) {
+      program_(program),
+      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)) {
   PaintSkin();
   platform::StartupMark("main window controls built, skin drawn");
 
@@ -260,13 +266,6 @@ TMainForm::TMainForm(StartKind kind)
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
-
-  const scheduler::ScheduleControls schedule{
-      &option4_1,     &option4_1_1,   &option4_1_2,  &CheckBox1, &Label4,      &ComboBox1,
-      &CheckBox2,     &Label7,        &ComboBox2,    &option4_2, &option4_2_1, &option4_2_2,
-      &option4_2_2_1, &option4_2_2_2, &AutoOptimize, &Timer1,    &Timer2};
-  schedule_ = std::make_unique<scheduler::AutoOptimizer>(
-      schedule, [this] { BitBtn2.Click(); }, SmartCpu);
 
   SyncEngineOptions();
   BindHandlers();
@@ -392,11 +391,12 @@ void TMainForm::BindHandlers() {
 }
 
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  run_ = std::make_unique<optimizer::RunControl>(
-      progress, report, engine_options_, [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  run_ =
+      std::make_unique<optimizer::RunControl>(progress, report, engine_options_, program_,
+                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
   run_->ReadInputs = [this] { return RunInputs(); };
   run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
-  run_->RearmScheduler = [this] { schedule_->RunFinished(); };
+  run_->RearmScheduler = [this] { Schedule(scheduler::ScheduleEvent::RunFinished); };
   run_->OptimizationType = optimization_type_;
   run_->TotalPhys = total_phys_;
 }
@@ -426,8 +426,7 @@ void TMainForm::SetOptimizationType(int32_t type) {
 
 void TMainForm::FormCreate() {
   platform::Platform& p = platform::Current();
-  const std::string exe = p.files.ExecutablePath();
-  ProgramFolder = exe.substr(0, exe.find_last_of("\\/") + 1);
+  ProgramFolder = platform::ProgramFolder();
 
   platform::MemoryStatus status;
   const bool measured = p.memory.GlobalMemoryStatus(status);  // refused: zeros, a blank graph
@@ -457,7 +456,7 @@ void TMainForm::FormCreate() {
 
 void TMainForm::ApplySystemTuning() { app::ApplySystemTuning(platform::Current().registry); }
 
-void TMainForm::ApplyTimerPeriods() { schedule_->ApplyTimerPeriods(); }
+void TMainForm::ApplyTimerPeriods() { Schedule(scheduler::ScheduleEvent::PeriodsApplied); }
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
@@ -469,10 +468,10 @@ void TMainForm::FormShow(fw::Component&) {
   ApplyTimerPeriods();
 
   // 3. Schedule page.
-  schedule_->ShowPage();
+  Schedule(scheduler::ScheduleEvent::PageShown);
 
   // 4. Optimization page.
-  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
+  M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 
   // 5. Option page.
   option2_1.SetEnabled(option2.Checked());
@@ -536,18 +535,19 @@ void TMainForm::Exit1Click(fw::Component&) {
 // ---------------------------------------------------------------- frame
 
 void TMainForm::hMenuClick(fw::Component& sender) {
-  auto* entry = dynamic_cast<fw::Label*>(&sender);
-  if (entry == nullptr || entry->Name().size() < 6) return;
-  const int d = entry->Name()[5] - '0';  // "hMenu1" ... "hMenu5"
+  fw::Label* const entries[] = {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5};
+  const auto found = std::find(std::begin(entries), std::end(entries), &sender);
+  if (found == std::end(entries)) return;
+  fw::Label* entry = *found;
+  const int d = static_cast<int>(found - std::begin(entries)) + 1;
   iSelected.SetLeft(0);
   iSelected.SetTop(entry->Top());
   // On a scaled display the bar's display height depends on where it lies.
   const fw::DisplayScale scale = fw::CurrentScale();
   if (iSelected.Picture().Height() != scale.Extent(entry->Top(), iSelected.Height()))
     iSelected.SetPicture(skin::SelectionBar(scale, 0, entry->Top()));
-  for (int n = 1; n <= 5; ++n)
-    if (auto* caption = dynamic_cast<fw::Label*>(FindComponent("oOption" + std::to_string(n))))
-      SetStyle(*caption, n == d);
+  fw::Label* const captions[] = {&oOption1, &oOption2, &oOption3, &oOption4, &oOption5};
+  for (int n = 1; n <= 5; ++n) SetStyle(*captions[n - 1], n == d);
   PageZone.SetPageIndex(d - 1);
 }
 
@@ -566,13 +566,18 @@ void TMainForm::hMenuMouseLeave(fw::Component& sender) {
   if (dynamic_cast<fw::Label*>(&sender) != nullptr) iSelector.Hide();
 }
 
-void TMainForm::ShowWindowNamed(const char* name) {
-  if (auto* form = dynamic_cast<fw::Form*>(fw::App().FindComponent(name))) form->ShowInFront();
+void TMainForm::ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager) {
+  process_manager_ = &process_manager;
+  startup_manager_ = &startup_manager;
 }
 
-void TMainForm::Label14Click(fw::Component&) { ShowWindowNamed("Form1"); }
+void TMainForm::Label14Click(fw::Component&) {
+  if (process_manager_ != nullptr) process_manager_->ShowInFront();
+}
 
-void TMainForm::Label15Click(fw::Component&) { ShowWindowNamed("Form2"); }
+void TMainForm::Label15Click(fw::Component&) {
+  if (startup_manager_ != nullptr) startup_manager_->ShowInFront();
+}
 
 void TMainForm::Image7Click(fw::Component&) {
   // The full path: started from the Run key, the current folder is not the program's.
@@ -622,29 +627,85 @@ void TMainForm::option3Click(fw::Component&) { SyncEngineOptions(); }
 
 // ---------------------------------------------------------------- schedule page
 
-void TMainForm::AutoOptimizeTimer(fw::Component&) { schedule_->AutoOptimizeTimer(); }
-void TMainForm::Timer1Timer(fw::Component&) { schedule_->Timer1Timer(); }
-void TMainForm::Timer2Timer(fw::Component&) { schedule_->Timer2Timer(); }
-void TMainForm::option4_1Click(fw::Component&) { schedule_->option4_1Click(); }
-void TMainForm::option4_1_1Change(fw::Component&) { schedule_->option4_1_1Change(); }
-void TMainForm::CheckBox1Click(fw::Component&) { schedule_->CheckBox1Click(); }
-void TMainForm::ComboBox1Change(fw::Component&) { schedule_->ComboBox1Change(); }
-void TMainForm::CheckBox2Click(fw::Component&) { schedule_->CheckBox2Click(); }
-void TMainForm::ComboBox2Change(fw::Component&) { schedule_->ComboBox2Change(); }
+scheduler::ScheduleInput TMainForm::ScheduleInput() const {
+  return scheduler::ScheduleInput{.low_memory = option4_1.Checked(),
+                                  .threshold = option4_1_1.Position(),
+                                  .interval = CheckBox1.Checked(),
+                                  .interval_item = ComboBox1.ItemIndex(),
+                                  .windows_start = CheckBox2.Checked(),
+                                  .start_item = ComboBox2.ItemIndex(),
+                                  .check_cpu = option4_2.Checked(),
+                                  .custom_cpu = option4_2_2.Checked(),
+                                  .cpu_threshold = option4_2_2_1.Position()};
+}
+
+namespace {
+
+void ApplyTimerAction(fw::Timer& timer, const scheduler::TimerAction& action) {
+  using Switch = scheduler::TimerAction::Switch;
+  if (action.on == Switch::Off || action.on == Switch::Restart) timer.SetEnabled(false);
+  if (action.period != 0) timer.SetInterval(action.period);
+  if (action.on == Switch::On || action.on == Switch::Restart) timer.SetEnabled(true);
+}
+
+}  // namespace
+
+void TMainForm::ShowSchedule(const scheduler::ScheduleView& view) {
+  if (const auto& page = view.page) {
+    for (fw::Control* c : std::initializer_list<fw::Control*>{&option4_1_1, &option4_1_2})
+      c->SetEnabled(page->threshold_enabled);
+    option4_1_2.SetCaption(page->threshold_text);
+    Label4.SetEnabled(page->interval_enabled);
+    ComboBox1.SetEnabled(page->interval_enabled);
+    Label7.SetEnabled(page->start_enabled);
+    ComboBox2.SetEnabled(page->start_enabled);
+    option4_2_1.SetEnabled(page->cpu_choice_enabled);
+    option4_2_2.SetEnabled(page->cpu_choice_enabled);
+    option4_2_2_1.SetEnabled(page->cpu_slider_enabled);
+    option4_2_2_2.SetEnabled(page->cpu_slider_enabled);
+    option4_2_2_2.SetCaption(page->cpu_text);
+  }
+  ApplyTimerAction(AutoOptimize, view.low_memory);
+  ApplyTimerAction(Timer1, view.interval);
+  ApplyTimerAction(Timer2, view.windows_start);
+  if (view.smart_cpu) SmartCpu = *view.smart_cpu;
+  if (view.optimize_now) BitBtn2.Click();
+}
+
+void TMainForm::Schedule(scheduler::ScheduleEvent event) {
+  ShowSchedule(scheduler::Schedule(event, ScheduleInput()));
+}
+
+void TMainForm::AutoOptimizeTimer(fw::Component&) {
+  platform::MemoryStatus status;
+  std::optional<uint64_t> available;
+  if (platform::Current().memory.GlobalMemoryStatus(status)) available = status.dwAvailPhys;
+  ShowSchedule(scheduler::CheckLowMemory(ScheduleInput(), available, program_.monitor.CpuUsage));
+}
+
+using scheduler::ScheduleEvent;
+void TMainForm::Timer1Timer(fw::Component&) { Schedule(ScheduleEvent::IntervalElapsed); }
+void TMainForm::Timer2Timer(fw::Component&) { Schedule(ScheduleEvent::WindowsStartDelay); }
+void TMainForm::option4_1Click(fw::Component&) { Schedule(ScheduleEvent::LowMemoryClicked); }
+void TMainForm::option4_1_1Change(fw::Component&) { Schedule(ScheduleEvent::ThresholdMoved); }
+void TMainForm::CheckBox1Click(fw::Component&) { Schedule(ScheduleEvent::IntervalClicked); }
+void TMainForm::ComboBox1Change(fw::Component&) { Schedule(ScheduleEvent::IntervalChosen); }
+void TMainForm::CheckBox2Click(fw::Component&) { Schedule(ScheduleEvent::WindowsStartClicked); }
+void TMainForm::ComboBox2Change(fw::Component&) { Schedule(ScheduleEvent::StartDelayChosen); }
 // The CPU options also reach the worker, which reads them from another thread.
 void TMainForm::option4_2Click(fw::Component&) {
-  schedule_->option4_2Click();
+  Schedule(ScheduleEvent::CheckCpuClicked);
   SyncEngineOptions();
 }
 void TMainForm::option4_2_1Click(fw::Component&) {
-  schedule_->option4_2_1Click();
+  Schedule(ScheduleEvent::SmartCpuClicked);
   SyncEngineOptions();
 }
 void TMainForm::option4_2_2Click(fw::Component&) {
-  schedule_->option4_2_2Click();
+  Schedule(ScheduleEvent::CustomCpuClicked);
   SyncEngineOptions();
 }
-void TMainForm::option4_2_2_1Change(fw::Component&) { schedule_->option4_2_2_1Change(); }
+void TMainForm::option4_2_2_1Change(fw::Component&) { Schedule(ScheduleEvent::CpuThresholdMoved); }
 
 // ---------------------------------------------------------------- monitor
 
@@ -665,12 +726,12 @@ void TMainForm::UpdateIndicators() {
   if (r.GraphRedrawn) Scope.Invalidate();
 }
 
-// "MSG1" of the language in use, read again whenever another file is chosen: reading the
-// whole file at every tick would cost more than the tick itself.
+// The tray hint's "Physical memory:" of the language in use, read again whenever another file is chosen:
+// reading the whole file at every tick would cost more than the tick itself.
 const std::string& TMainForm::PhysicalMemoryText() {
   if (msg1_file_ != Lng1.FileName()) {
     msg1_file_ = Lng1.FileName();
-    msg1_ = Lng1.ReadMessage("MSG1");
+    msg1_ = Lng1.ReadMessage(language::kMsgPhysicalMemory);
   }
   return msg1_;
 }
@@ -706,7 +767,7 @@ void TMainForm::_MStartClick(fw::Component&) { run_->StartLevel(optimizer::kMedi
 void TMainForm::FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFull); }
 void TMainForm::CStartClick(fw::Component&) { run_->StartLevel(optimizer::kCustom); }
 void TMainForm::MemoryBarChange(fw::Component&) {
-  M2Optimize.SetCaption(monitor::FormatByteSize(MemoryBar.Position(), true));
+  M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 }
 void TMainForm::RadioButton1Click(fw::Component&) { SetOptimizationType(optimizer::kVeryFast); }
 void TMainForm::RadioButton2Click(fw::Component&) { SetOptimizationType(optimizer::kFast); }

@@ -11,7 +11,8 @@
 #include "language/language.h"
 #include "monitor/indicators.h"
 #include "optimizer/engine.h"
-#include "scheduler/auto_optimizer.h"
+#include "scheduler/schedule_model.h"
+#include "state/program_state.h"
 
 namespace nimbrel::optimizer {
 class RunControl;
@@ -32,12 +33,16 @@ enum class StartKind : uint8_t { Program, ScriptRun };
 
 class TMainForm : public fw::Form {
  public:
-  // Builds every component with its design values, then runs FormCreate.
-  explicit TMainForm(StartKind kind = StartKind::Program);
+  // Builds every component with its design values, then runs FormCreate. `program` is the
+  // state the windows share; it outlives them.
+  explicit TMainForm(state::ProgramState& program, StartKind kind = StartKind::Program);
   ~TMainForm() override;
 
   // Run control needs the progress and report windows, which are created after this one.
   void AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report);
+  // The windows the two manager entries open, created after this one (they are its owned
+  // windows); until then the entries do nothing.
+  void ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager);
   optimizer::RunControl* GetRunControl() const { return run_.get(); }
 
   // The level "Optimize now!" runs; held by run control once it is attached.
@@ -57,7 +62,6 @@ class TMainForm : public fw::Form {
   bool SmartCpu = false;        // the setting "Smart CPU"
   std::string HotkeyText;       // the registered global hotkey, e.g. "Ctrl+Alt+O"
 
-  scheduler::AutoOptimizer& Scheduler() { return *schedule_; }
   const monitor::IndicatorsModel& Monitor() const { return *monitor_; }
   monitor::IndicatorsModel& Monitor() { return *monitor_; }
   // What the worker reads of option3, option4_2_1 and option4_2.
@@ -183,7 +187,7 @@ class TMainForm : public fw::Form {
   // (0 to 4), or the stored level for -1.
   void OptimizeRequested(int32_t type);
 
-  // Schedule page and its timers: the scheduler does the work.
+  // Schedule page and its timers: the schedule model decides, this window shows.
   void AutoOptimizeTimer(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
   void Timer2Timer(fw::Component& sender);
@@ -232,33 +236,40 @@ class TMainForm : public fw::Form {
   // Gives Timer1 and Timer2 the periods of their choosers' items (an item outside the
   // table leaves a period as it was).
   void ApplyTimerPeriods();
+  // One event of the schedule: the model's view copied into the page and the timers, and
+  // "Optimize now!" clicked when it asks for a run.
+  void Schedule(scheduler::ScheduleEvent event);
 
  private:
   // Run control's side of the window: what it reads, and what it shows.
   optimizer::RunInputs RunInputs() const;
   void ShowRunView(const optimizer::RunView& view);
+  // The schedule model's side: the page's states, and its view shown.
+  scheduler::ScheduleInput ScheduleInput() const;
+  void ShowSchedule(const scheduler::ScheduleView& view);
   void PaintSkin();
   void BindHandlers();
   void SyncEngineOptions();
-  void ShowWindowNamed(const char* name);
   void ComeForward();  // shown, restored and in front
   const std::string& PhysicalMemoryText();
 
   void LoadSettings();       // the registry into the controls (main_form_settings.cpp)
   void SaveSettings();       // the controls back into the registry (never by a script run)
   void RegisterHotkey();     // HotkeyText from HotKey1, registered (tray_and_hotkey.cpp)
-  void ShowStartBalloon();   // "MSG2" balloon on a minimized start, once the loop runs
-  void ShowTrayBalloon();    // the "MSG2" balloon now
+  void ShowStartBalloon();   // the tray balloon on a minimized start, once the loop runs
+  void ShowTrayBalloon();    // the tray balloon now
   void ApplySystemTuning();  // the registry tuning values
 
   StartKind kind_;
+  state::ProgramState& program_;
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;
-  std::unique_ptr<scheduler::AutoOptimizer> schedule_;
+  fw::Form* process_manager_ = nullptr;
+  fw::Form* startup_manager_ = nullptr;
   int32_t optimization_type_ = 0;  // until run control is attached
   uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
-  std::string msg1_file_, msg1_;   // "MSG1" and the language file it was read from
+  std::string msg1_file_, msg1_;   // kMsgPhysicalMemory's text and the language file it was read from
   // The file of each entry of the language chooser, in the chooser's order.
   std::vector<std::string> language_files_;
 };

@@ -16,6 +16,7 @@
 #include "framework/win32_backend.h"
 #include "platform/startup_trace.h"
 #include "platform/system_platform.h"
+#include "state/program_state.h"
 
 namespace nimbrel::app {
 namespace {
@@ -29,8 +30,10 @@ uint64_t AvailablePhys(platform::Platform& p) {
 int RunFirst(const std::vector<std::string>& args, const CommandLine& line) {
   fw::InstallWin32Backend();
   platform::StartupMark("window backend installed");
+  // Made before the windows and kept as long as they are.
+  auto program = std::make_unique<state::ProgramState>();
   auto app = std::make_unique<fw::Application>();
-  ProgramWindows windows = StartProgram(*app, args);
+  ProgramWindows windows = StartProgram(*app, *program, args);
   platform::StartupMark("program started");
   int code = kExitDone;
   if (line.command == Command::Optimize) {
@@ -45,7 +48,10 @@ int RunFirst(const std::vector<std::string>& args, const CommandLine& line) {
   }
   app->OnRequest = nullptr;
   // A worker that would not end still points into the windows: leave them to the process's end.
-  if (!EndRun(windows)) static_cast<void>(app.release());
+  if (!EndRun(windows)) {
+    static_cast<void>(app.release());
+    static_cast<void>(program.release());  // its run flags too
+  }
   return code;
 }
 

@@ -10,11 +10,12 @@
 #include "platform/startup_trace.h"
 #include "processes/process_manager_form.h"
 #include "startup/startup_manager_form.h"
+#include "state/program_state.h"
 
 namespace nimbrel::app {
 
 void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
-  if (!args.empty() && args[0] == kStartSwitch && main.CheckBox2.Checked()) main.Timer2.SetEnabled(true);
+  if (!args.empty() && args[0] == kStartSwitch) main.Schedule(scheduler::ScheduleEvent::StartSwitch);
 }
 
 bool StartScriptRun(ProgramWindows& windows, int32_t level) {
@@ -58,19 +59,22 @@ void EndSession(ProgramWindows& windows) {
   for (const fw::HotKeyManager::Entry& entry : hotkeys) main.HotKeyManager1.RemoveHotKey(entry.shortcut);
 }
 
-ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args) {
+ProgramWindows StartProgram(fw::Application& app, state::ProgramState& program,
+                            const std::vector<std::string>& args) {
   app.SetTitle(kApplicationTitle);
   app.SetHelpFile(kHelpFile);
 
   const bool script_run = ParseCommandLine(args).command == Command::Optimize;
-  TMainForm& main = app.CreateForm<TMainForm>(script_run ? StartKind::ScriptRun : StartKind::Program);
+  TMainForm& main =
+      app.CreateForm<TMainForm>(program, script_run ? StartKind::ScriptRun : StartKind::Program);
   platform::StartupMark("main window created");
   auto& owind = app.CreateForm<optimizer::TOWind>();
   if (script_run) owind.Timer1.SetInterval(kScriptReportMs);  // its script waits for it to close
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
-  auto& form1 = app.CreateForm<processes::TForm1>();
-  auto& form2 = app.CreateForm<startup::TForm2>();
+  auto& form1 = app.CreateForm<processes::TForm1>(program.process_sort);
+  auto& form2 = app.CreateForm<startup::TForm2>(program.startup_sort);
   main.AttachRunControl(pwind, owind);
+  main.ConnectManagers(form1, form2);
   form1.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   form2.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   platform::StartupMark("other windows created");

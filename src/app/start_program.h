@@ -18,6 +18,9 @@ class TForm1;
 namespace nimbrel::startup {
 class TForm2;
 }
+namespace nimbrel::state {
+struct ProgramState;
+}
 
 namespace nimbrel::app {
 
@@ -43,7 +46,9 @@ struct ProgramWindows {
 // the main window is created as a script run's (main_form.h) and the report window
 // closes itself after kScriptReportMs instead of its minute.
 inline constexpr uint32_t kScriptReportMs = 10000;
-ProgramWindows StartProgram(fw::Application& app, const std::vector<std::string>& args);
+// `program` is the state the windows share; it must outlive them.
+ProgramWindows StartProgram(fw::Application& app, state::ProgramState& program,
+                            const std::vector<std::string>& args);
 
 // After the message loop, before the windows are destroyed: a run still going is aborted,
 // and its worker, which hands each bar position to this thread, gets messages handled

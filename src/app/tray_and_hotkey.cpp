@@ -1,6 +1,7 @@
 // The main window's notification-area balloon and its global hotkey.
 #include "app/main_form.h"
 #include "framework/backend.h"
+#include "language/messages.h"
 #include "optimizer/run_control.h"
 
 namespace nimbrel::app {
@@ -18,11 +19,12 @@ void RegisterText(fw::HotKeyManager& manager, const std::string& text) {
 }  // namespace
 
 void TMainForm::ShowTrayBalloon() {
-  TrayIcon.ShowBalloonHint(kBalloonTitle, Lng1.ReadMessage("MSG2"), fw::BalloonKind::Info, kBalloonSeconds);
+  TrayIcon.ShowBalloonHint(kBalloonTitle, Lng1.ReadMessage(language::kMsgMinimizedToTray),
+                           fw::BalloonKind::Info, kBalloonSeconds);
 }
 
 // At creation the translator has no language file yet: the balloon waits for the message
-// loop, which starts after the language is applied, so it shows "MSG2" of that file.
+// loop, which starts after the language is applied, so it shows the balloon text of that file.
 void TMainForm::ShowStartBalloon() {
   if (fw::HasBackend()) fw::CurrentBackend().Post([this] { ShowTrayBalloon(); });
 }
@@ -51,7 +53,7 @@ void TMainForm::HotKeyManager1HotKeyPressed(fw::Component&, fw::ShortCut shortcu
 }
 
 void TMainForm::OptimizeRequested(int32_t type) {
-  AutoOptimize.SetEnabled(false);  // the run's completion step switches it on again
+  Schedule(scheduler::ScheduleEvent::RunRequested);
   if (type < 0) {
     BitBtn2.Click();
   } else if (run_ != nullptr && BitBtn2.Enabled()) {

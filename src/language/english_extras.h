@@ -5,38 +5,14 @@
 // file it always was.
 #include <string_view>
 
+#include "language/messages.h"
+
 namespace nimbrel::language {
 
 struct ExtraMessage {
   std::string_view key;
   std::string_view english;
 };
-
-// Console texts of the command line: the usage lines, and the result line of "/optimize"
-// with %1 freed, %2 seconds taken, %3 and %4 the available memory before and after.
-inline constexpr std::string_view kMsgUsage = "MSG23";
-inline constexpr std::string_view kMsgUsageStart = "MSG24";
-inline constexpr std::string_view kMsgUsageOptimize = "MSG25";
-inline constexpr std::string_view kMsgUsageExitCodes = "MSG26";
-inline constexpr std::string_view kMsgOptimizeResult = "MSG27";
-// What a delete in the startup manager or a Terminate in the process manager met instead.
-inline constexpr std::string_view kMsgDeleteNeedsAdmin = "MSG28";
-inline constexpr std::string_view kMsgEntryGone = "MSG29";
-inline constexpr std::string_view kMsgBackupFailed = "MSG30";
-inline constexpr std::string_view kMsgTerminateRefused = "MSG31";
-inline constexpr std::string_view kMsgProcessGone = "MSG32";
-// The startup manager's Windows switch: its column and states, the button and menu texts, and
-// a switch Windows refused.
-inline constexpr std::string_view kMsgStatusColumn = "MSG37";
-inline constexpr std::string_view kMsgEnabled = "MSG38";
-inline constexpr std::string_view kMsgDisabled = "MSG39";
-inline constexpr std::string_view kMsgDisable = "MSG40";
-inline constexpr std::string_view kMsgEnable = "MSG41";
-inline constexpr std::string_view kMsgSwitchNeedsAdmin = "MSG42";
-inline constexpr std::string_view kMsgDisableEntry = "MSG43";
-inline constexpr std::string_view kMsgEnableEntry = "MSG44";
-// The startup manager's names of the machine's keys in the 32-bit view of 64-bit Windows.
-inline constexpr std::string_view kMsgSource32Bit[] = {"MSG33", "MSG34", "MSG35", "MSG36"};
 
 inline constexpr ExtraMessage kExtraMessages[] = {
     {kMsgUsage, "Usage: nimbrel.exe [/start] [/optimize[:veryfast|fast|medium|full|custom]] [/?]"},

@@ -9,14 +9,16 @@
 
 #include "framework/bitmap.h"
 #include "monitor/history.h"
-#include "monitor/monitor_state.h"
 #include "monitor/sampler.h"
+#include "state/program_state.h"
 
 namespace nimbrel::platform {
 struct Platform;
 }
 
 namespace nimbrel::monitor {
+
+using state::MonitorState;
 
 // Where a tick stopped. Earlier steps keep what they changed; later ones did not run.
 enum class TickStop {
@@ -54,8 +56,8 @@ struct TickResult {
 
 class IndicatorsModel {
  public:
-  // `state` receives `CpuUsage` and `ClipboardEmpty`; the process-wide one by default.
-  explicit IndicatorsModel(platform::Platform& platform, MonitorState& state = State());
+  // `state` receives `CpuUsage` and `ClipboardEmpty`: the program state's monitor figures.
+  IndicatorsModel(platform::Platform& platform, MonitorState& state);
 
   // Main window creation: start values of the histories from `status`, and a first
   // counter reading so that the first tick measures a real span.
@@ -64,7 +66,7 @@ class IndicatorsModel {
   bool PrimeCpuCounters();
   void RememberCpuCounters(const CpuCounters& counters) { previous_ = counters; }
 
-  // One tick. `physical_memory_text` is the current "MSG1" text for the tray hint;
+  // One tick. `physical_memory_text` is the current "Physical memory:" message for the tray hint;
   // `scope` is the graph's picture, repainted when the tick gets that far. The first
   // tick after Start shows the figures even when no time has passed since it.
   TickResult Tick(std::string_view physical_memory_text, fw::Bitmap& scope);

@@ -1,9 +1,5 @@
 #include "monitor/sampler.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-
 #include "platform/platform.h"
 
 namespace nimbrel::monitor {
@@ -25,9 +21,6 @@ class ClipboardOpen {
   bool open_;
 };
 
-constexpr const char* kUnitNames[] = {"Bytes", "KB", "MB", "GB", "TB"};
-constexpr int kLargestUnit = 4;
-
 }  // namespace
 
 double CounterAsReal(int64_t counter) {
@@ -48,18 +41,6 @@ bool ComputeCpuLoad(const CpuCounters& previous, const CpuCounters& current, dou
   const double ratio = idle_span / time_span;
   load = 100.0 - ratio * 100.0 / current.ProcessorCount + 0.5;
   return true;
-}
-
-int64_t RoundHalfEven(double x) {
-  constexpr double kTwo63 = 9223372036854775808.0;
-  if (std::isnan(x)) return 0;
-  if (x >= kTwo63) return std::numeric_limits<int64_t>::max();
-  if (x < -kTwo63) return std::numeric_limits<int64_t>::min();
-  const double whole = std::floor(x);
-  auto result = static_cast<int64_t>(whole);
-  const double fraction = x - whole;  // exact for doubles
-  if (fraction > 0.5 || (fraction == 0.5 && (result & 1) != 0)) ++result;
-  return result;
 }
 
 bool MeasureClipboard(platform::Clipboard& clipboard, int64_t& size) {
@@ -86,33 +67,5 @@ bool MeasureClipboard(platform::Clipboard& clipboard, int64_t& size) {
 }
 
 bool MeasureClipboard(int64_t& size) { return MeasureClipboard(platform::Current().clipboard, size); }
-
-std::string FormatByteSize(int64_t value, bool whole_units, char decimal_separator) {
-  double x = static_cast<double>(value);
-  int unit = 0;
-  while (x > 1024.0 && unit < kLargestUnit) {
-    x /= 1024.0;
-    ++unit;
-  }
-  std::string text;
-  if (whole_units) {
-    text = std::to_string(RoundHalfEven(x));
-  } else {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, 2);
-    std::string_view number(digits, static_cast<size_t>(result.ptr - digits));
-    if (number.size() < 8) text.assign(8 - number.size(), ' ');
-    text.append(number);
-    if (const auto dot = text.rfind('.'); dot != std::string::npos) text[dot] = decimal_separator;
-  }
-  text += ' ';
-  text += kUnitNames[unit];
-  return text;
-}
-
-std::string FormatByteSize(int64_t value, bool whole_units) {
-  const char separator = whole_units ? '.' : platform::Current().locale.DecimalSeparator();
-  return FormatByteSize(value, whole_units, separator);
-}
 
 }  // namespace nimbrel::monitor

@@ -1,9 +1,10 @@
 #pragma once
 // Live figures for the monitor and the scheduler: CPU load from the system's time
-// counters, the clipboard's size, and the one byte-count formatter of the program.
+// counters and the clipboard's size.
 #include <cstdint>
 #include <string>
 
+#include "platform/byte_size.h"
 #include "platform/system_info.h"
 
 namespace nimbrel::platform {
@@ -28,20 +29,14 @@ bool ComputeCpuLoad(const CpuCounters& previous, const CpuCounters& current, dou
 // plus unsigned low half.
 double CounterAsReal(int64_t counter);
 
-// Nearest integer, halves to the even one; saturates at the int64 range, NaN gives 0.
-int64_t RoundHalfEven(double x);
+// The program's rounding and byte formatting, under the monitor's own names.
+using platform::FormatByteSize;
+using platform::RoundHalfEven;
 
 // Summed data size of every clipboard format. Opens the clipboard twice per format
 // (once to find it, once for its data). Any refused open abandons the measurement:
 // false, and `size` is left as it was.
 bool MeasureClipboard(platform::Clipboard& clipboard, int64_t& size);
 bool MeasureClipboard(int64_t& size);  // through platform::Current()
-
-// "512 MB" in whole units (halves to even) or "    4.88 KB" ("%8.2f %s") with two
-// decimals. Units go by powers of 1024 while the value is strictly above 1024, up to TB;
-// a negative count is never divided. The decimal separator is the caller's.
-std::string FormatByteSize(int64_t value, bool whole_units, char decimal_separator);
-// Same, with the user's locale separator (asked only for two decimals).
-std::string FormatByteSize(int64_t value, bool whole_units);
 
 }  // namespace nimbrel::monitor

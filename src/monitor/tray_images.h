@@ -29,7 +29,7 @@ inline constexpr int kIndicatorInteriorHeight = 11;
 // A load above 100 stays on the last image.
 int TrayImageIndex(uint32_t memory_load);
 
-// `physical_memory_text` ("MSG1") is taken as plain text, never as a format:
+// `physical_memory_text` (the "Physical memory:" message) is taken as plain text, never as a format:
 // "Physical memory:  45% used (512 MB free)".
 std::string TrayHint(std::string_view physical_memory_text, uint32_t memory_load, uint64_t available_bytes);
 

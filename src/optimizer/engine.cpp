@@ -68,10 +68,10 @@ int BarPercent(int64_t n, int64_t d) {
   return static_cast<int>(q);
 }
 
-void Execute(int32_t& block_count, const EngineOptions& options, const std::atomic<bool>& aborted,
-             const BarHandOver& bar) {
+void Execute(int32_t& block_count, const EngineOptions& options, std::atomic<bool>& running,
+             const std::atomic<bool>& aborted, const BarHandOver& bar) {
   // Test and set in one step: the flag is also read by run control on the UI thread.
-  if (OptimizationRunning.exchange(true)) return;
+  if (running.exchange(true)) return;
 
   platform::Platform& os = platform::Current();
   bar(0);

@@ -16,11 +16,6 @@ inline constexpr int kBarToMaximum = -1;  // hand-over value: move the bar to it
 inline constexpr uint32_t kClaimPauseMs = 9;
 inline constexpr uint32_t kReleasePauseMs = 2;
 
-// Process-wide run flags. OptimizationRunning is set by the worker and cleared by the
-// completion step; WorkerAlive from a worker's construction to its completion step.
-inline std::atomic<bool> OptimizationRunning{false};
-inline std::atomic<bool> WorkerAlive{false};
-
 // The option states the worker reads while it runs. The check boxes are UI-thread
 // objects, so the main window mirrors them here from its click handlers.
 struct EngineOptions {
@@ -36,10 +31,11 @@ using BarHandOver = std::function<void(int position)>;
 // n * 100 / d rounded to nearest, halves to even; d > 0.
 int BarPercent(int64_t n, int64_t d);
 
-// One run. Lowers block_count to kMaxBlocks when larger. Returns at once, touching
-// nothing, when OptimizationRunning was already set. No block stays claimed on any path.
-void Execute(int32_t& block_count, const EngineOptions& options, const std::atomic<bool>& aborted,
-             const BarHandOver& bar);
+// One run. Lowers block_count to kMaxBlocks when larger. Sets `running` (the program state's
+// OptimizationRunning, which the completion step clears); returns at once, touching nothing,
+// when it was already set. No block stays claimed on any path.
+void Execute(int32_t& block_count, const EngineOptions& options, std::atomic<bool>& running,
+             const std::atomic<bool>& aborted, const BarHandOver& bar);
 
 // Writes zeros over a whole block as one string of 32-bit stores.
 void ZeroFillBlock(void* block);

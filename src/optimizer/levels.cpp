@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "monitor/sampler.h"
+#include "platform/byte_size.h"
 
 namespace nimbrel::optimizer {
 namespace {
@@ -29,11 +29,11 @@ platform::LocalTime FromSeconds(int s) {
 }  // namespace
 
 std::string FreedText(int64_t freed) {
-  if (freed >= 0) return monitor::FormatByteSize(freed, true);
+  if (freed >= 0) return platform::FormatByteSize(freed, true);
   // -(INT64_MIN) does not exist; the amounts here are far smaller anyway.
   const int64_t magnitude =
       freed == std::numeric_limits<int64_t>::min() ? std::numeric_limits<int64_t>::max() : -freed;
-  return "-" + monitor::FormatByteSize(magnitude, true);
+  return "-" + platform::FormatByteSize(magnitude, true);
 }
 
 int64_t LevelAmount(int32_t type, uint64_t total, int64_t custom_position) {

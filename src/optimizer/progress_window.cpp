@@ -58,9 +58,7 @@ TPWind::TPWind(TOWind& report)
   FAbort.OnClick = fw::Bind(this, &TPWind::FAbortClick);
 }
 
-std::string TPWind::Message(std::string_view key) const {
-  return ReadMessage ? ReadMessage(key) : std::string();
-}
+std::string TPWind::Message(std::string_view key) const { return language::MessageText(ReadMessage, key); }
 
 void TPWind::FormShow(fw::Component&) {
   if (report_.Visible()) report_.Close();
@@ -69,7 +67,7 @@ void TPWind::FormShow(fw::Component&) {
   stop_left_ = path.stop_left;
   SetPosition(path.start_left, path.top);
   SetCloseAllowed(false);
-  State.SetCaption(Message("MSG4"));
+  State.SetCaption(Message(language::kMsgOptimizationRunning));
   Timer2.SetEnabled(true);
 }
 
@@ -113,7 +111,7 @@ void TPWind::Dismiss() {
 }
 
 void TPWind::FormClose(fw::Component&) {
-  if (!dismissing_ && ReportWanted && ReportWanted() && !WorkerAlive) report_.Show();
+  if (!dismissing_ && ReportWanted && ReportWanted()) report_.Show();
 }
 
 void TPWind::ResumeForRun() {
@@ -121,7 +119,7 @@ void TPWind::ResumeForRun() {
   if (report_.Visible()) report_.Close();
   IProgress.SetPosition(0);
   SetCloseAllowed(false);
-  State.SetCaption(Message("MSG4"));
+  State.SetCaption(Message(language::kMsgOptimizationRunning));
   if (!Timer2.Enabled() && OnInPlace) OnInPlace();
 }
 

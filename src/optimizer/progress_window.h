@@ -11,6 +11,7 @@
 #include "framework/pictures.h"
 #include "framework/timer.h"
 #include "framework/track_bar.h"
+#include "language/messages.h"
 
 namespace nimbrel::optimizer {
 
@@ -33,8 +34,8 @@ class TPWind : public fw::Form {
   // The abort button: aborts the current worker, or withdraws a request that waits for
   // the window. True when it withdrew one; it has then closed the window itself (Dismiss).
   std::function<bool()> OnAbortRun;
-  std::function<bool()> ReportWanted;                            // "Show optimization report"
-  std::function<std::string(std::string_view key)> ReadMessage;  // language messages
+  std::function<bool()> ReportWanted;  // "Show optimization report", and no worker left
+  language::MessageReader ReadMessage;
 
   // Kept in Tag: false while a close request is to be held back.
   bool CloseAllowed() const { return Tag() != 0; }

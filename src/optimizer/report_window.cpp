@@ -93,6 +93,15 @@ TOWind::TOWind()
   FAbort.OnClick = fw::Bind(this, &TOWind::FAbortClick);
 }
 
+void TOWind::ShowFigures(const ReportView& view) {
+  mBef.SetCaption(view.MemoryBefore);
+  mAft.SetCaption(view.MemoryAfter);
+  mFre.SetCaption(view.Freed);
+  tBef.SetCaption(view.TimeBefore);
+  tAft.SetCaption(view.TimeAfter);
+  tOpt.SetCaption(view.Duration);
+}
+
 void TOWind::FormShow(fw::Component&) {
   const SlidePath path = SlideInPath(platform::Current().shell, Width(), Height());
   stop_left_ = path.stop_left;

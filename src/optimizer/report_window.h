@@ -2,6 +2,7 @@
 // The report window OWind: the figures of the last run, sliding in at the bottom right
 // and closing itself one minute after it was shown.
 #include <cstdint>
+#include <string>
 
 #include "framework/buttons.h"
 #include "framework/form.h"
@@ -9,6 +10,17 @@
 #include "framework/timer.h"
 
 namespace nimbrel::optimizer {
+
+// The figures of a run as the report window shows them; "-" for one not known yet.
+struct ReportView {
+  std::string MemoryBefore = "-";  // mBef: available physical memory
+  std::string MemoryAfter = "-";   // mAft
+  std::string Freed = "-";         // mFre
+  std::string TimeBefore = "-";    // tBef: the clock's long time
+  std::string TimeAfter = "-";     // tAft
+  std::string Duration = "-";      // tOpt
+  bool operator==(const ReportView&) const = default;
+};
 
 class TOWind : public fw::Form {
  public:
@@ -29,6 +41,9 @@ class TOWind : public fw::Form {
   fw::Button Button1;
   fw::Timer Timer1;  // automatic close
   fw::Timer Timer2;  // slide step
+
+  // Copies the figures into their labels.
+  void ShowFigures(const ReportView& view);
 
   void FormShow(fw::Component& sender);
   void Timer2Timer(fw::Component& sender);

@@ -1,17 +1,14 @@
 #include "optimizer/run_control.h"
 
 #include "framework/application.h"
-#include "monitor/monitor_state.h"
-#include "monitor/sampler.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/worker_thread.h"
+#include "platform/byte_size.h"
 #include "platform/platform.h"
 
 namespace nimbrel::optimizer {
 namespace {
-
-constexpr const char* kUnknown = "-";
 
 // Available physical memory now; 0 when the system refuses a reading.
 uint64_t AvailablePhys() {
@@ -24,11 +21,16 @@ std::string TimeText(const platform::LocalTime& t) { return platform::Current().
 }  // namespace
 
 RunControl::RunControl(TPWind& progress, TOWind& report, const EngineOptions& options,
-                       MessageReader read_message)
-    : progress_(progress), report_(report), options_(options), read_message_(std::move(read_message)) {
+                       state::ProgramState& program, language::MessageReader read_message)
+    : progress_(progress),
+      report_(report),
+      options_(options),
+      flags_(program.run),
+      monitor_(program.monitor),
+      read_message_(std::move(read_message)) {
   progress_.OnInPlace = [this] { SetProgressWindowReady(); };
   progress_.OnAbortRun = [this] { return AbortRun(); };
-  progress_.ReportWanted = [this] { return Inputs().ShowReport; };
+  progress_.ReportWanted = [this] { return Inputs().ShowReport && !flags_.WorkerAlive; };
   progress_.ReadMessage = read_message_;
 }
 
@@ -44,7 +46,7 @@ void RunControl::OptimizeNow() {
 void RunControl::StartOptimization(int64_t amount) {
   // One run at a time: a worker that exists but has not yet set OptimizationRunning,
   // and a request still waiting for its window, count as running too.
-  if (OptimizationRunning || WorkerAlive || request_pending_ || ending_) return;
+  if (flags_.OptimizationRunning || flags_.WorkerAlive || request_pending_ || ending_) return;
   progress_window_ready_ = false;
   request_pending_ = true;
   last_aborted_ = false;
@@ -52,14 +54,11 @@ void RunControl::StartOptimization(int64_t amount) {
   pending_megabytes_ = AmountToMegabytes(amount);
 
   available_before_ = AvailablePhys();
-  report_.mBef.SetCaption(monitor::FormatByteSize(static_cast<int64_t>(available_before_), true));
-  report_.mAft.SetCaption(kUnknown);
-  report_.mFre.SetCaption(kUnknown);
-
   start_time_ = WholeSeconds(platform::Current().locale.Now());
-  report_.tBef.SetCaption(TimeText(start_time_));
-  report_.tAft.SetCaption(kUnknown);
-  report_.tOpt.SetCaption(kUnknown);
+  report_view_ =
+      ReportView{.MemoryBefore = platform::FormatByteSize(static_cast<int64_t>(available_before_), true),
+                 .TimeBefore = TimeText(start_time_)};
+  report_.ShowFigures(report_view_);
 
   SetView(false, false);
   progress_.FAbort.SetEnabled(true);
@@ -83,7 +82,7 @@ void RunControl::SetProgressWindowReady() {
 void RunControl::StartWorker(int32_t megabytes) {
   request_pending_ = false;
   // The worker deletes itself after OptimizationFinished; WorkerAlive tells when it is gone.
-  worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_,
+  worker_ = TDefragment::Launch(progress_.IProgress, megabytes, options_, flags_,
                                 [this](fw::Thread& sender) { OptimizationFinished(sender); });
   if (worker_ == nullptr) {  // no thread to be had: as if never asked
     last_aborted_ = true;
@@ -97,21 +96,22 @@ void RunControl::OptimizationFinished(fw::Thread&) {
   if (RearmScheduler) RearmScheduler();
 
   const platform::LocalTime stop_time = WholeSeconds(platform::Current().locale.Now(), 1);
-  report_.mAft.SetCaption(monitor::FormatByteSize(static_cast<int64_t>(available_after), true));
-  report_.tAft.SetCaption(TimeText(stop_time));
+  report_view_.MemoryAfter = platform::FormatByteSize(static_cast<int64_t>(available_after), true);
+  report_view_.TimeAfter = TimeText(stop_time);
   const int64_t freed = static_cast<int64_t>(available_after) - static_cast<int64_t>(available_before_);
-  report_.mFre.SetCaption(FreedText(freed));
+  report_view_.Freed = FreedText(freed);
   platform::Locale& locale = platform::Current().locale;
-  report_.tOpt.SetCaption(
-      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat())));
+  report_view_.Duration =
+      locale.FormatTime(Span(start_time_, stop_time), DurationPicture(locale.LongTimeFormat()));
+  report_.ShowFigures(report_view_);
 
   progress_.FAbort.SetEnabled(true);
-  OptimizationRunning = false;
-  SetView(true, !monitor::State().ClipboardEmpty);
+  flags_.OptimizationRunning = false;
+  SetView(true, !monitor_.ClipboardEmpty);
 
   report_.Hide();
-  progress_.State.SetCaption(read_message_ ? read_message_("MSG3") : std::string());
-  WorkerAlive = false;
+  progress_.State.SetCaption(language::MessageText(read_message_, language::kMsgOptimizationDone));
+  flags_.WorkerAlive = false;
   worker_ = nullptr;
 
   if (ending_) return;  // the program is closing: no window opens now
@@ -123,7 +123,7 @@ void RunControl::OptimizationFinished(fw::Thread&) {
 }
 
 bool RunControl::AbortRun() {
-  if (WorkerAlive && worker_ != nullptr) {
+  if (flags_.WorkerAlive && worker_ != nullptr) {
     worker_->Abort();
     last_aborted_ = true;
     return false;
@@ -137,7 +137,7 @@ bool RunControl::AbortRun() {
 void RunControl::WithdrawRequest() {
   request_pending_ = false;
   progress_window_ready_ = false;
-  SetView(true, !monitor::State().ClipboardEmpty);
+  SetView(true, !monitor_.ClipboardEmpty);
   progress_.Dismiss();
   // The trigger that asked switched its timer off for the run; with no run there is no
   // completion step to switch it on again.
@@ -147,10 +147,10 @@ void RunControl::WithdrawRequest() {
 bool RunControl::EndRun(uint32_t timeout_ms) {
   ending_ = true;
   if (request_pending_) WithdrawRequest();
-  if (WorkerAlive && worker_ != nullptr) worker_->Abort();
+  if (flags_.WorkerAlive && worker_ != nullptr) worker_->Abort();
   // The worker hands every bar position over synchronously, so it can only finish while
   // this thread keeps handling messages.
-  return fw::App().ProcessMessagesUntil([] { return !WorkerAlive; }, timeout_ms);
+  return fw::App().ProcessMessagesUntil([this] { return !flags_.WorkerAlive; }, timeout_ms);
 }
 
 std::string RunControl::EmptyClipboard() {
@@ -159,9 +159,9 @@ std::string RunControl::EmptyClipboard() {
     clipboard.Empty();
     clipboard.Close();
   }
-  monitor::State().ClipboardEmpty = true;
+  monitor_.ClipboardEmpty = true;
   SetView(view_.StartControlsEnabled, false);
-  return monitor::FormatByteSize(0, false);
+  return platform::FormatByteSize(0, false);
 }
 
 void RunControl::SetView(bool start_controls, bool empty) {

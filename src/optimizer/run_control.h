@@ -11,15 +11,17 @@
 #include <string_view>
 
 #include "framework/thread.h"
+#include "language/messages.h"
 #include "optimizer/engine.h"
 #include "optimizer/levels.h"
+#include "optimizer/report_window.h"
 #include "platform/system_info.h"
+#include "state/program_state.h"
 
 namespace nimbrel::optimizer {
 
 class TDefragment;
 class TPWind;
-class TOWind;
 
 // The main window's states that run control reads, at the moment it needs them.
 struct RunInputs {
@@ -36,13 +38,13 @@ struct RunView {
   bool EmptyEnabled = true;  // `BitBtn1`, "Empty"
 };
 
-using MessageReader = std::function<std::string(std::string_view key)>;
-
 class RunControl {
  public:
   // Wires itself into both windows. `options` is the worker's view of option3,
-  // option4_2_1 and option4_2, kept current by the main window.
-  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options, MessageReader read_message);
+  // option4_2_1 and option4_2, kept current by the main window; `program` holds the run
+  // flags and the clipboard figure it shares with the worker and the monitor.
+  RunControl(TPWind& progress, TOWind& report, const EngineOptions& options, state::ProgramState& program,
+             language::MessageReader read_message);
   RunControl(const RunControl&) = delete;
   RunControl& operator=(const RunControl&) = delete;
 
@@ -59,6 +61,8 @@ class RunControl {
   std::function<void()> RearmScheduler;
 
   const RunView& View() const { return view_; }
+  // The report window's figures of the latest run, as they stand.
+  const ReportView& Report() const { return report_view_; }
 
   // Bytes the level asks for; -1 for an unknown level.
   int64_t LevelAmount(int32_t type) const;
@@ -77,7 +81,7 @@ class RunControl {
   // Runs accepted so far; a request that gets a run raises it by one.
   uint32_t RunsStarted() const { return runs_started_; }
   // The latest run: still waiting or working; stopped by its abort button.
-  bool RunGoing() const { return request_pending_ || WorkerAlive; }
+  bool RunGoing() const { return request_pending_ || flags_.WorkerAlive; }
   bool LastRunAborted() const { return last_aborted_; }
 
   bool ProgressWindowReady() const { return progress_window_ready_; }
@@ -103,9 +107,12 @@ class RunControl {
   TPWind& progress_;
   TOWind& report_;
   const EngineOptions& options_;
-  MessageReader read_message_;
+  state::RunFlags& flags_;
+  state::MonitorState& monitor_;
+  language::MessageReader read_message_;
   RunView view_;
-  TDefragment* worker_ = nullptr;  // valid while WorkerAlive
+  ReportView report_view_;
+  TDefragment* worker_ = nullptr;  // valid while flags_.WorkerAlive
   bool progress_window_ready_ = false;
   bool request_pending_ = false;
   bool ending_ = false;

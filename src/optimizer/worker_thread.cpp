@@ -6,17 +6,18 @@
 
 namespace nimbrel::optimizer {
 
-TDefragment::TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options)
-    : BlockCount(block_count), Progress(&progress), options_(options) {}
+TDefragment::TDefragment(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
+                         state::RunFlags& flags)
+    : BlockCount(block_count), Progress(&progress), options_(options), flags_(flags) {}
 
 TDefragment* TDefragment::Launch(fw::ProgressBar& progress, int32_t block_count, const EngineOptions& options,
-                                 std::function<void(fw::Thread&)> on_terminate) {
-  std::unique_ptr<TDefragment> worker(new TDefragment(progress, block_count, options));
+                                 state::RunFlags& flags, std::function<void(fw::Thread&)> on_terminate) {
+  std::unique_ptr<TDefragment> worker(new TDefragment(progress, block_count, options, flags));
   worker->SetFreeOnTerminate(true);
   worker->OnTerminate = std::move(on_terminate);
-  WorkerAlive = true;
+  flags.WorkerAlive = true;
   if (!worker->Start()) {
-    WorkerAlive = false;
+    flags.WorkerAlive = false;
     return nullptr;
   }
   return worker.release();  // from here on it deletes itself after OnTerminate
@@ -24,7 +25,7 @@ TDefragment* TDefragment::Launch(fw::ProgressBar& progress, int32_t block_count,
 
 void TDefragment::Execute() {
   fw::ProgressBar* bar = Progress;
-  optimizer::Execute(BlockCount, options_, Aborted, [bar](int position) {
+  optimizer::Execute(BlockCount, options_, flags_.OptimizationRunning, Aborted, [bar](int position) {
     Synchronize([bar, position] { bar->SetPosition(position == kBarToMaximum ? bar->Max() : position); });
   });
 }

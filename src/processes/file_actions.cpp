@@ -8,11 +8,6 @@ namespace {
 
 constexpr std::string_view kSearchPrefix = "https://www.google.com/search?q=";
 
-size_t AfterLastSeparator(std::string_view path) {
-  const size_t last = path.find_last_of("\\:");
-  return last == std::string_view::npos ? 0 : last + 1;
-}
-
 bool Unreserved(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
          c == '_' || c == '~';
@@ -24,12 +19,6 @@ uintptr_t WindowOf(const fw::Control& owner) {
 }
 
 }  // namespace
-
-std::string FolderPart(std::string_view path) {
-  return std::string(path.substr(0, AfterLastSeparator(path)));
-}
-
-std::string FileNamePart(std::string_view path) { return std::string(path.substr(AfterLastSeparator(path))); }
 
 std::string SearchAddress(std::string_view file_name) {
   // The name is the program's text, UTF-8 already: its bytes are what the address carries.

@@ -4,16 +4,17 @@
 #include <string>
 #include <string_view>
 
+#include "platform/path_parts.h"
+
 namespace nimbrel::fw {
 class Control;
 }
 
 namespace nimbrel::processes {
 
-// Text up to and including the last backslash or colon; empty when there is neither.
-std::string FolderPart(std::string_view path);
-// Text after the last backslash or colon; the whole text when there is neither.
-std::string FileNamePart(std::string_view path);
+// The path helpers, under the names both managers have used (platform/path_parts.h).
+using platform::FileNamePart;
+using platform::FolderPart;
 
 // The search engine's query address for a file name (UTF-8, as every text of the program):
 // the name becomes the value of "q", percent-encoded with the unreserved characters of

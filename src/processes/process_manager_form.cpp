@@ -4,8 +4,8 @@
 #include <charconv>
 
 #include "framework/backend.h"
-#include "language/english_extras.h"
-#include "monitor/sampler.h"
+#include "language/messages.h"
+#include "platform/byte_size.h"
 #include "platform/platform.h"
 #include "platform/text.h"
 #include "processes/file_actions.h"
@@ -45,12 +45,7 @@ fw::Bitmap NoIconPicture(const fw::DisplayScale& scale) {
 
 }  // namespace
 
-ProcessSortState& SortState() {
-  static ProcessSortState state;
-  return state;
-}
-
-TForm1::TForm1()
+TForm1::TForm1(state::SortState& sort)
     : fw::Form(kDesign),
       ListView1(*this, kListView1),
       BitBtn2(*this, kBitBtn2),
@@ -70,7 +65,8 @@ TForm1::TForm1()
       N2(ProcessPopup, "N2", "-"),
       erminateprocess1(ProcessPopup, "erminateprocess1", "Terminate process"),
       N3(ProcessPopup, "N3", "-"),
-      Refresh2(ProcessPopup, "Refresh2", "Refresh") {
+      Refresh2(ProcessPopup, "Refresh2", "Refresh"),
+      sort_(sort) {
   ListView1.AddColumn({"Process name", 260, fw::Alignment::Left});
   ListView1.AddColumn({"Filename", 170, fw::Alignment::Left});
   ListView1.AddColumn({"ID", 50, fw::Alignment::Center});
@@ -171,7 +167,7 @@ void TForm1::AddRow(int index) {
   std::string memory;
   if (ProcessWorkingSet(pid, figures->working_set)) {
     figures->working_set_known = true;
-    memory = monitor::FormatByteSize(static_cast<int64_t>(figures->working_set), true);
+    memory = platform::FormatByteSize(static_cast<int64_t>(figures->working_set), true);
   }
   row.sub_items = {FileNamePart(path), std::to_string(pid), std::move(memory)};
   row.data = std::move(figures);
@@ -193,7 +189,7 @@ const TForm1::ProgramFile& TForm1::ProgramFileAt(const std::string& path) {
 }
 
 void TForm1::ShowCount() {
-  const std::string label = ReadMessage ? ReadMessage("MSG15") : std::string();
+  const std::string label = language::MessageText(ReadMessage, language::kMsgProcesses);
   StatusBar1.SetPanelText(0, label + " " + std::to_string(ListView1.ItemCount()));
 }
 
@@ -233,7 +229,7 @@ void TForm1::ShowTerminateResult(platform::TerminateResult result) {
   if (!fw::HasApp() || result == platform::TerminateResult::Ended) return;
   const bool refused = result == platform::TerminateResult::Refused;
   const std::string_view key = refused ? language::kMsgTerminateRefused : language::kMsgProcessGone;
-  fw::App().ShowMessage(ReadMessage ? ReadMessage(key) : std::string(language::ExtraEnglish(key)),
+  fw::App().ShowMessage(language::MessageText(ReadMessage, key),
                         refused ? fw::BoxKind::Warning : fw::BoxKind::Information);
 }
 
@@ -277,15 +273,9 @@ int TForm1::CompareFigures(int column, const RowFigures* a, const RowFigures* b)
 }
 
 void TForm1::ListView1ColumnClick(fw::Component&, int column) {
-  ProcessSortState& state = SortState();
-  if (column == state.column) {
-    state.ascending = !state.ascending;
-  } else {
-    state.column = column;
-    state.ascending = true;
-  }
+  sort_.Click(column);
   platform::Locale& locale = platform::Current().locale;
-  const bool ascending = state.ascending;
+  const bool ascending = sort_.ascending;
   ListView1.CustomSort([&](const fw::ListItem& a, const fw::ListItem& b) {
     const int result = column == kIdColumn || column == kMemoryColumn
                            ? CompareFigures(column, a.Data<RowFigures>(), b.Data<RowFigures>())

@@ -9,21 +9,16 @@
 #include <unordered_map>
 
 #include "framework/framework.h"
+#include "language/messages.h"
 #include "processes/process_list.h"
+#include "state/program_state.h"
 
 namespace nimbrel::processes {
 
-// The last sorted column and its direction, kept for the program's whole run: closing,
-// showing again and refreshing the window leave it as it is.
-struct ProcessSortState {
-  int column = 0;
-  bool ascending = true;
-};
-ProcessSortState& SortState();
-
 class TForm1 : public fw::Form {
  public:
-  TForm1();
+  // `sort` is the program state's sort of this list, kept while the window comes and goes.
+  explicit TForm1(state::SortState& sort);
 
   fw::ListView ListView1;
   fw::BitBtn BitBtn2;  // "Refresh"
@@ -38,8 +33,8 @@ class TForm1 : public fw::Form {
   fw::MenuItem Openfilelocation1, Fileproperties2, N1, Searchforfileontheinternet1, N2, erminateprocess1, N3,
       Refresh2;
 
-  // Language messages ("MSG15"), plugged in at program start; may stay empty.
-  std::function<std::string(std::string_view key)> ReadMessage;
+  // Language messages, plugged in at program start; may stay empty.
+  language::MessageReader ReadMessage;
 
   void FormShow(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
@@ -86,6 +81,7 @@ class TForm1 : public fw::Form {
   std::optional<platform::TerminateResult> EndProcessOfRow(int row, uint32_t pid);
   // One box when the process was not ended by this Terminate.
   void ShowTerminateResult(platform::TerminateResult result);
+  state::SortState& sort_;
   fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
   std::unordered_map<std::string, ProgramFile> program_files_;  // by the path in lower case
 };

@@ -2,21 +2,15 @@
 
 #include <vector>
 
+#include "platform/path_parts.h"
 #include "platform/platform.h"
 #include "platform/utf.h"
-#include "processes/file_actions.h"
 #include "startup/reg_file.h"
 
 namespace nimbrel::startup {
 namespace {
 
 constexpr int kMaxNumberedNames = 9999;
-
-// The folder holding `path`, without a closing backslash (processes::FolderPart keeps it).
-std::string ParentFolder(const std::string& path) {
-  const size_t slash = path.find_last_of("\\:");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
 
 // "name (n).ext" for n >= 2.
 std::string Numbered(const std::string& name, int n) {
@@ -68,7 +62,8 @@ bool WithEntry(std::string_view existing, const std::string& entry, std::string&
 
 std::string BackupFolder() {
   platform::Platform& p = platform::Current();
-  const std::string program_folder = ParentFolder(p.files.ExecutablePath());
+  std::string program_folder = platform::ProgramFolder();
+  if (!program_folder.empty()) program_folder.pop_back();  // the names below add their backslash
   if (!program_folder.empty()) {
     std::string beside = program_folder + "\\" + kBackupFolderName;
     // An existing folder must itself take files; a new one needs a writable program folder.
@@ -120,7 +115,7 @@ bool MoveIntoBackup(const std::string& path) {
   platform::FileSystem& files = platform::Current().files;
   const std::string folder = BackupFolder();
   if (folder.empty()) return false;
-  const std::string name = processes::FileNamePart(path);
+  const std::string name = platform::FileNamePart(path);
   for (int n = 1; n <= kMaxNumberedNames; ++n) {
     const std::string target = folder + "\\" + (n == 1 ? name : Numbered(name, n));
     if (files.FileExists(target) || files.DirectoryExists(target)) continue;

@@ -4,15 +4,12 @@
 
 #include "framework/application.h"
 #include "framework/backend.h"
-#include "language/english_extras.h"
+#include "language/messages.h"
 #include "platform/platform.h"
 #include "processes/file_actions.h"
 #include "startup/startup_manager_art.h"
 
 namespace nimbrel::startup {
-
-int StartupSortColumn = 0;
-bool StartupSortAscending = true;
 
 namespace {
 
@@ -47,7 +44,7 @@ struct RowData {
 
 }  // namespace
 
-TForm2::TForm2()
+TForm2::TForm2(state::SortState& sort)
     : fw::Form(kDesign),
       Image1(*this, kImage1),
       ListView1(*this, kListView1),
@@ -69,7 +66,8 @@ TForm2::TForm2()
       Deleteentry1(StartupPopup, "Deleteentry1", "Delete startup entry"),
       outSwitchentry1(StartupPopup, "outSwitchentry1", "Disable startup entry"),
       N42(StartupPopup, "N42", "-"),
-      Refresh1(StartupPopup, "Refresh1", "Refresh") {
+      Refresh1(StartupPopup, "Refresh1", "Refresh"),
+      sort_(sort) {
   fw::Font font = GetFont();
   font.name = "MS Sans Serif";
   SetFont(font);
@@ -114,9 +112,7 @@ TForm2::TForm2()
   Hide();
 }
 
-std::string TForm2::Message(std::string_view key) const {
-  return ReadMessage ? ReadMessage(key) : std::string();
-}
+std::string TForm2::Message(std::string_view key) const { return language::MessageText(ReadMessage, key); }
 
 StartupSource TForm2::SourceOf(const fw::ListItem& row) {
   const RowData* data = row.Data<RowData>();
@@ -188,7 +184,7 @@ void TForm2::Refresh1Click(fw::Component&) { BitBtn2Click(BitBtn2); }
 
 void TForm2::ShowEntryCount() {
   ShowSwitchState();
-  StatusBar1.SetPanelText(0, Message("MSG5") + " " + std::to_string(ListView1.ItemCount()));
+  StatusBar1.SetPanelText(0, Message(language::kMsgEntries) + " " + std::to_string(ListView1.ItemCount()));
 }
 
 void TForm2::BitBtn3Click(fw::Component&) {
@@ -261,13 +257,8 @@ void TForm2::BitBtn1Click(fw::Component&) { Close(); }
 
 void TForm2::ListView1ColumnClick(fw::Component&, int column) {
   if (refresh_.Running()) return;  // the rows still to come go in by name
-  if (column == StartupSortColumn) {
-    StartupSortAscending = !StartupSortAscending;
-  } else {
-    StartupSortColumn = column;
-    StartupSortAscending = true;
-  }
-  const bool ascending = StartupSortAscending;
+  sort_.Click(column);
+  const bool ascending = sort_.ascending;
   ListView1.CustomSort([column, ascending](const fw::ListItem& a, const fw::ListItem& b) {
     const int c = platform::Current().locale.CompareText(a.ColumnText(column), b.ColumnText(column), true);
     return ascending ? c : -c;

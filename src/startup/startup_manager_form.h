@@ -8,17 +8,18 @@
 #include <string_view>
 
 #include "framework/framework.h"
+#include "language/messages.h"
 #include "startup/startup_sources.h"
+#include "state/program_state.h"
 
 namespace nimbrel::startup {
 
 // Process-wide sort state, kept across showings and refreshes.
-extern int StartupSortColumn;
-extern bool StartupSortAscending;
 
 class TForm2 : public fw::Form {
  public:
-  TForm2();
+  // `sort` is the program state's sort of this list, kept while the window comes and goes.
+  explicit TForm2(state::SortState& sort);
 
   fw::Image Image1;  // background
   fw::ListView ListView1;
@@ -37,8 +38,8 @@ class TForm2 : public fw::Form {
   fw::MenuItem Openfolderlocation1, Fileproperties3, N25, SearchtheInternet1, N24, Deleteentry1,
       outSwitchentry1, N42, Refresh1;
 
-  // Texts of the language file's messages ("MSG5"...); set by the program's start.
-  std::function<std::string(std::string_view key)> ReadMessage;
+  // Texts of the language file's messages; set by the program's start.
+  language::MessageReader ReadMessage;
 
   void FormShow(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
@@ -69,6 +70,7 @@ class TForm2 : public fw::Form {
   // The selected row's "Filename" column; nullopt when no row is selected.
   std::optional<std::string> SelectedFileName() const;
 
+  state::SortState& sort_;
   StartupFolders folders_;
   // A refresh lets messages run: no delete or sort meanwhile, and a second refresh waits for it.
   fw::RepeatableWork refresh_;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/display_scale.h"
-#include "language/english_extras.h"
+#include "language/messages.h"
 #include "platform/platform.h"
 #include "startup/command_line.h"
 #include "startup/startup_backup.h"
@@ -72,7 +72,7 @@ std::optional<RegistrySource> RegistrySourceOf(StartupSource source) {
 std::string SourceMessageKey(StartupSource source) {
   if (source < kFirstSource || source > kLastSource) return {};
   if (source >= kFirst32BitSource) return std::string(language::kMsgSource32Bit[source - kFirst32BitSource]);
-  return "MSG" + std::to_string(source + 5);
+  return std::string(language::kMsgSource[source - kFirstSource]);
 }
 
 StartupFolders FindStartupFolders() {

@@ -28,8 +28,8 @@ struct RegistrySource {
 // Sources 3 to 13; nullopt for the folders, for numbers out of range, and for the 32-bit
 // view's keys on a 32-bit Windows (which has one view only).
 std::optional<RegistrySource> RegistrySourceOf(StartupSource source);
-// "MSG6" to "MSG14", then "MSG33" to "MSG36" for the 32-bit view's keys: the language file's
-// name of each source; "" out of range.
+// The language file's key of each source's name (language::kMsgSource, then kMsgSource32Bit
+// for the 32-bit view's keys); "" out of range.
 std::string SourceMessageKey(StartupSource source);
 
 // One row of the startup list.

@@ -12,6 +12,7 @@
 #include "language/language.h"
 #include "language/profile_file.h"
 #include "platform/sim/sim_platform.h"
+#include "state/program_state.h"
 
 namespace nimbrel {
 namespace {
@@ -19,8 +20,9 @@ namespace {
 struct Program {
   platform::SimPlatform& sim = platform::InstallSimPlatform();
   fw::HeadlessBackend& backend = fw::InstallHeadlessBackend();
+  state::ProgramState state;
   fw::Application app;
-  app::ProgramWindows windows = app::StartProgram(app, {});
+  app::ProgramWindows windows = app::StartProgram(app, state, {});
 };
 
 // Started once and kept for the whole run: starting the program is the slow part.

@@ -138,7 +138,7 @@ class HandOverTest : public ProgramTest {
     };
   }
   ~HandOverTest() override {
-    backend.PumpUntil([] { return !optimizer::WorkerAlive && !optimizer::OptimizationRunning; });
+    backend.PumpUntil([this] { return !program.run.WorkerAlive && !program.run.OptimizationRunning; });
   }
   std::optional<int> Second(const std::vector<std::string>& args) {
     return HandOver(sim.instances, sim.clock, ParseCommandLine(args));
@@ -237,7 +237,7 @@ TEST_F(ProgramTest, AScriptRunWritesNoSettings) {
     EXPECT_EQ(sim.registry.KeyExists(platform::RegRoot::CurrentUser, kSettingsKey), stored);
     EXPECT_EQ(settings(kSettingsKey), before);
     EXPECT_EQ(settings(kScheduleKey), before_schedule);
-    backend.PumpUntil([] { return !optimizer::WorkerAlive; });
+    backend.PumpUntil([this] { return !program.run.WorkerAlive; });
   }
 }
 
@@ -274,7 +274,7 @@ class ScriptRunTest : public ProgramTest {
     main().CheckBox3.SetChecked(false);  // no progress window: nothing to slide in
   }
   ~ScriptRunTest() override {
-    backend.PumpUntil([] { return !optimizer::WorkerAlive && !optimizer::OptimizationRunning; });
+    backend.PumpUntil([this] { return !program.run.WorkerAlive && !program.run.OptimizationRunning; });
   }
   optimizer::RunControl& run() { return *main().GetRunControl(); }
   // Its application window, with no handler for requests as program start leaves a script

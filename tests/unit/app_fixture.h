@@ -12,9 +12,8 @@
 #include "app/start_program.h"
 #include "framework/application.h"
 #include "framework/headless/headless_backend.h"
-#include "monitor/monitor_state.h"
-#include "optimizer/engine.h"
 #include "platform/sim/sim_platform.h"
+#include "state/program_state.h"
 
 namespace nimbrel::app::test {
 
@@ -29,17 +28,11 @@ inline platform::MemoryStatus Status(uint32_t load, uint64_t total, uint64_t ava
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramTest() {
-    optimizer::OptimizationRunning = false;
-    optimizer::WorkerAlive = false;
-    monitor::State() = monitor::MonitorState{};
-  }
-
   void Start(const std::vector<std::string>& args = {}) {
     windows.reset();
     app.reset();  // one application at a time
     app = std::make_unique<fw::Application>();
-    windows.emplace(StartProgram(*app, args));
+    windows.emplace(StartProgram(*app, program, args));
   }
   TMainForm& main() { return windows->MainForm; }
   // Shows the main window as the message loop does at its start, a moment after creation
@@ -59,6 +52,7 @@ class ProgramTest : public ::testing::Test {
 
   platform::SimPlatform& sim = platform::InstallSimPlatform();
   fw::HeadlessBackend& backend = fw::InstallHeadlessBackend();
+  state::ProgramState program;  // fresh for each test; outlives the windows
   std::unique_ptr<fw::Application> app;
   std::optional<ProgramWindows> windows;
 };

@@ -223,7 +223,7 @@ TEST_F(MainFormTest, LevelButtonsAndTrayItemsGoThroughRunControl) {
   EXPECT_TRUE(main().RadioButton1.Enabled());
   EXPECT_TRUE(main().option3.Enabled());
   main().option4_1.SetChecked(true);  // the completion step switches the low-memory timer back on
-  ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
+  ASSERT_TRUE(backend.PumpUntil([this] { return !program.run.WorkerAlive; }));
   EXPECT_TRUE(main().BitBtn2.Enabled());
   EXPECT_TRUE(main().MemoryBar.Enabled());
   EXPECT_TRUE(main().Fulloptimize1.Enabled());
@@ -252,7 +252,7 @@ TEST_F(ProgramTest, EachTrayItemRunsItsLevelThroughItsButton) {
     SCOPED_TRACE(c.item->Name());
     const size_t before = sim.memory.AllocationCalls();
     c.item->UserClick();
-    ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
+    ASSERT_TRUE(backend.PumpUntil([this] { return !program.run.WorkerAlive; }));
     EXPECT_EQ(sim.memory.AllocationCalls() - before, c.blocks);
     EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
   }
@@ -291,7 +291,7 @@ TEST_F(MainFormTest, TickCopiesTheFiguresIntoTheWindowAndTheTrayIcon) {
   EXPECT_EQ(main().PagUsed.Caption(), "256 MB");
   EXPECT_EQ(main().uCPU1.Progress(), 50);
   EXPECT_EQ(main().uCPU2.Progress(), 50);
-  EXPECT_EQ(monitor::State().CpuUsage, 50);
+  EXPECT_EQ(program.monitor.CpuUsage, 50);
   EXPECT_EQ(main().CliUsed.Caption(), " 1000.00 Bytes");  // two decimals, padded to eight places
   EXPECT_TRUE(main().BitBtn1.Enabled());
   EXPECT_NE(main().Scope.Picture().Version(), graph_version);
@@ -329,7 +329,7 @@ TEST_F(MainFormTest, UnreadableClipboardLeavesItsFiguresAlone) {
   Tick();
   EXPECT_EQ(main().CliUsed.Caption(), shown);
   EXPECT_TRUE(main().BitBtn1.Enabled());
-  EXPECT_FALSE(monitor::State().ClipboardEmpty);
+  EXPECT_FALSE(program.monitor.ClipboardEmpty);
   EXPECT_EQ(main().uRAM1.Progress(), 60);  // the rest of the tick went on
 }
 

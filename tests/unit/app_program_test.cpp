@@ -78,7 +78,7 @@ TEST_F(ProgramTest, TheSessionsEndSavesWhatACloseSavesAndLeavesNoBlockHeld) {
     main().CheckBox3.SetChecked(false);
     main().FStart.UserClick();
     if (!session_end) {
-      ASSERT_TRUE(backend.PumpUntil([] { return !optimizer::WorkerAlive; }));
+      ASSERT_TRUE(backend.PumpUntil([this] { return !program.run.WorkerAlive; }));
       main().Close();
       by_close = KeptInRegistry(sim.registry);
       ASSERT_NE(by_close.at("Run").find("nimbrel.exe"), std::string::npos) << "autostart on, as chosen";
@@ -89,7 +89,7 @@ TEST_F(ProgramTest, TheSessionsEndSavesWhatACloseSavesAndLeavesNoBlockHeld) {
     app->EndSession();  // every top-level window of the program may pass it on: once is enough
     EXPECT_FALSE(app->Terminated()) << "Windows ends the process; nothing else of a close happens";
     EXPECT_EQ(KeptInRegistry(sim.registry), by_close);
-    EXPECT_FALSE(optimizer::WorkerAlive);
+    EXPECT_FALSE(program.run.WorkerAlive);
     EXPECT_EQ(sim.memory.LiveBlocks(), 0u) << "the run's blocks released before the process ends";
     EXPECT_FALSE(main().TrayIcon.IconVisible()) << "no icon left behind in the notification area";
     EXPECT_TRUE(main().HotKeyManager1.HotKeys().empty()) << "no hotkey or atom left behind";
@@ -132,7 +132,7 @@ TEST_F(ProgramTest, EndingDuringARunStopsTheWorkerBeforeTheWindowsGo) {
     main().CheckBox3.SetChecked(false);  // unpaced, no window to wait for
     main().CheckBox4.SetChecked(true);
     main().FStart.UserClick();  // 512 blocks
-    ASSERT_TRUE(optimizer::WorkerAlive);
+    ASSERT_TRUE(program.run.WorkerAlive);
     // The worker is mid-run, blocked handing a bar position to this thread.
     ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));
     if (by_exit) {
@@ -143,7 +143,7 @@ TEST_F(ProgramTest, EndingDuringARunStopsTheWorkerBeforeTheWindowsGo) {
     ASSERT_TRUE(app->Terminated());
 
     EXPECT_TRUE(EndRun(*windows));
-    EXPECT_FALSE(optimizer::WorkerAlive);
+    EXPECT_FALSE(program.run.WorkerAlive);
     EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
     EXPECT_LT(sim.memory.AllocationCalls() - claims_before, 512u) << "aborted";
     EXPECT_FALSE(windows->OWind.Visible()) << "no report while the program closes";

@@ -37,9 +37,9 @@ class TrayHotkeyTest : public ProgramTest {
     const uint16_t atom = sim.hotkeys.FindGlobalAtom(fw::HotKeyManager::AtomName(shortcut));
     fw::HotKeyManager::Deliver(modifiers, shortcut & 0xFFu, atom);
   }
-  bool RunRequested() { return main().GetRunControl()->RequestPending() || optimizer::WorkerAlive; }
+  bool RunRequested() { return main().GetRunControl()->RequestPending() || program.run.WorkerAlive; }
   void EndRun() {
-    backend.PumpUntil([] { return !optimizer::WorkerAlive && !optimizer::OptimizationRunning; });
+    backend.PumpUntil([this] { return !program.run.WorkerAlive && !program.run.OptimizationRunning; });
   }
   ~TrayHotkeyTest() override { EndRun(); }
 };

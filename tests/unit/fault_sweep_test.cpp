@@ -18,7 +18,6 @@
 #include "framework/application.h"
 #include "framework/headless/headless_backend.h"
 #include "language/bootstrap.h"
-#include "monitor/monitor_state.h"
 #include "optimizer/engine.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
@@ -29,6 +28,7 @@
 #include "startup/reg_file.h"
 #include "startup/startup_backup.h"
 #include "startup/startup_manager_form.h"
+#include "state/program_state.h"
 
 namespace nimbrel {
 namespace {
@@ -42,10 +42,11 @@ TEST(FaultSweep, OptimizationRunWithEachAllocationFailing) {
   optimizer::EngineOptions options;
   std::atomic<bool> aborted{false};
   constexpr int32_t kBlocks = 6;
+  std::atomic<bool> running{false};
   auto run = [&] {
-    optimizer::OptimizationRunning = false;
+    running = false;
     int32_t count = kBlocks;
-    optimizer::Execute(count, options, aborted, [](int) {});
+    optimizer::Execute(count, options, running, aborted, [](int) {});
   };
   run();
   const size_t calls = sim.memory().AllocationCalls();
@@ -62,7 +63,6 @@ TEST(FaultSweep, OptimizationRunWithEachAllocationFailing) {
     EXPECT_EQ(sim.memory().PeakLiveBlocks(), static_cast<size_t>(kBlocks));
     EXPECT_EQ(sim.memory().LiveBlocks(), 0u);
   }
-  optimizer::OptimizationRunning = false;
 }
 
 class SettingsSweep : public app::test::ProgramTest {
@@ -133,19 +133,14 @@ class PlatformSweep : public ::testing::Test {
   // A fresh machine and backend, and no program.
   void NewMachine() {
     EndProgram();
-    optimizer::OptimizationRunning = false;
-    optimizer::WorkerAlive = false;
-    monitor::State() = monitor::MonitorState{};
-    startup::StartupSortColumn = 0;
-    startup::StartupSortAscending = true;
-    processes::SortState() = {};
+    program = std::make_unique<state::ProgramState>();
     sim = &platform::InstallSimPlatform();
     backend = &fw::InstallHeadlessBackend();
   }
   void StartProgram() {
     EndProgram();
     app = std::make_unique<fw::Application>();
-    windows.emplace(app::StartProgram(*app, {}));
+    windows.emplace(app::StartProgram(*app, *program, {}));
   }
   // Ends the program as its process does (a worker first, then the windows), and checks
   // that it gave back all it held of the system.
@@ -219,6 +214,7 @@ class PlatformSweep : public ::testing::Test {
 
   platform::SimPlatform* sim = nullptr;
   fw::HeadlessBackend* backend = nullptr;
+  std::unique_ptr<state::ProgramState> program;  // fresh with each machine; outlives the windows
   std::unique_ptr<fw::Application> app;
   std::optional<app::ProgramWindows> windows;
   std::string failed;  // the call that failed in this run of the sweep; "" in the counting run
@@ -397,13 +393,13 @@ TEST_F(PlatformSweep, OptimizationRun) {
     optimizer::RunControl& control = *main().GetRunControl();
     // The window slides in; the worker starts once it is in place.
     for (int i = 0; i < 100 && control.RequestPending(); ++i) backend->Advance(10);
-    ASSERT_TRUE(backend->PumpUntil([] { return !optimizer::WorkerAlive; })) << "the worker ended";
+    ASSERT_TRUE(backend->PumpUntil([this] { return !program->run.WorkerAlive; })) << "the worker ended";
     backend->Advance(1500);  // the close delay, then the report
   };
   Sweep(prepare, run, [&](int) {
     EXPECT_EQ(sim->memory.LiveBlocks(), 0u);
     EXPECT_FALSE(sim->clipboard.is_open());
-    EXPECT_FALSE(optimizer::OptimizationRunning);
+    EXPECT_FALSE(program->run.OptimizationRunning);
     EXPECT_FALSE(main().GetRunControl()->RunGoing());
     EXPECT_TRUE(main().BitBtn2.Enabled());
     const size_t claims = sim->memory.AllocationCalls();

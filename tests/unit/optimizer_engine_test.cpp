@@ -17,14 +17,11 @@ constexpr int M = kBarToMaximum;
 
 class EngineTest : public ::testing::Test {
  protected:
-  void SetUp() override { OptimizationRunning = false; }
-  void TearDown() override { OptimizationRunning = false; }
-
   // Runs the engine; `on_bar` may set the abort flag or change options from inside the
   // hand-over, which is exactly where a UI-thread change lands.
   std::vector<int> Run(int32_t& count, const std::function<void(size_t bar_index)>& on_bar = {}) {
     std::vector<int> bars;
-    Execute(count, options, aborted, [&](int position) {
+    Execute(count, options, running, aborted, [&](int position) {
       bars.push_back(position);
       if (on_bar) on_bar(bars.size() - 1);
     });
@@ -33,6 +30,7 @@ class EngineTest : public ::testing::Test {
 
   test::SimWorld sim;
   EngineOptions options;
+  std::atomic<bool> running{false};  // the program state's OptimizationRunning
   std::atomic<bool> aborted{false};
 };
 
@@ -64,7 +62,7 @@ TEST_F(EngineTest, BarSequencesAndNoBlockLeftClaimed) {
   for (const BarCase& c : cases) {
     SCOPED_TRACE(c.name);
     sim.Reset();
-    OptimizationRunning = false;
+    running = false;
     aborted = false;
     sim.memory().SetFillByte(0xAB);
     if (c.fail_alloc_at > 0) sim.memory().FailAllocation(c.fail_alloc_at);
@@ -75,7 +73,7 @@ TEST_F(EngineTest, BarSequencesAndNoBlockLeftClaimed) {
     EXPECT_EQ(bars, c.bars);
     EXPECT_EQ(sim.memory().AllocationCalls(), c.alloc_calls);
     EXPECT_EQ(sim.memory().LiveBlocks(), 0u);
-    EXPECT_TRUE(OptimizationRunning) << "cleared by the completion step, not the engine";
+    EXPECT_TRUE(running) << "cleared by the completion step, not the engine";
   }
 }
 
@@ -124,7 +122,7 @@ TEST_F(EngineTest, PacingSleepsOnlyWhenBothBoxesAreTicked) {
   for (const Case c :
        {Case{true, true, 10}, Case{true, false, 0}, Case{false, true, 0}, Case{false, false, 0}}) {
     sim.Reset();
-    OptimizationRunning = false;
+    running = false;
     options.SmartOptimization = c.smart;
     options.CheckCpuUsage = c.cpu;
     int32_t count = 5;
@@ -159,7 +157,7 @@ TEST_F(EngineTest, PacingChangeAppliesFromTheNextBlock) {
 }
 
 TEST_F(EngineTest, SecondRunWhileFlagIsSetDoesNothing) {
-  OptimizationRunning = true;
+  running = true;
   int32_t count = 4;
   const auto bars = Run(count);
   EXPECT_TRUE(bars.empty());
@@ -181,7 +179,7 @@ TEST_F(EngineTest, ClipboardStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sim.Reset();
-    OptimizationRunning = false;
+    running = false;
     sim.clipboard().SetFormat(1, 100);
     sim.clipboard().SetHeldByOther(c.held);
     options.CleanClipboard = c.clean;

@@ -30,7 +30,7 @@ TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   world.locale().SetNow({10, 15, 7, 800});
 
   run.StartLevel(kCustom);
-  EXPECT_TRUE(WorkerAlive) << "no progress window: the worker starts at once";
+  EXPECT_TRUE(program.run.WorkerAlive) << "no progress window: the worker starts at once";
   EXPECT_TRUE(StartControlsDisabled());
   EXPECT_TRUE(pwind.FAbort.Enabled());
   EXPECT_EQ(owind.mBef.Caption(), "100 MB");
@@ -48,7 +48,7 @@ TEST_F(WorkerRunControl, RunWithoutProgressWindowWritesFiguresAndTimes) {
   EXPECT_EQ(owind.mFre.Caption(), "50 MB");
   EXPECT_EQ(owind.tAft.Caption(), "10:15:11");
   EXPECT_EQ(owind.tOpt.Caption(), "0:00:04");
-  EXPECT_FALSE(OptimizationRunning);
+  EXPECT_FALSE(program.run.OptimizationRunning);
   EXPECT_TRUE(StartControlsEnabled());
   EXPECT_TRUE(view.EmptyEnabled) << "the clipboard was not empty";
   EXPECT_EQ(rearms, 1) << "the scheduler's timers back on";
@@ -115,7 +115,7 @@ TEST_F(WorkerRunControl, EachLevelStartsItsAmountFromItsButtonAndFromOptimizeNow
 TEST_F(WorkerRunControl, UnknownLevelChangesNothing) {
   run.OptimizationType = 7;
   run.OptimizeNow();
-  EXPECT_FALSE(WorkerAlive);
+  EXPECT_FALSE(program.run.WorkerAlive);
   EXPECT_FALSE(run.RequestPending());
   EXPECT_FALSE(pwind.Visible());
   EXPECT_TRUE(StartControlsEnabled());
@@ -128,16 +128,16 @@ TEST_F(WorkerRunControl, RequestsWhileOneWaitsForTheProgressWindowAreRefused) {
   run.StartLevel(kVeryFast);  // 128 blocks, window sliding in
   ASSERT_TRUE(pwind.Visible());
   EXPECT_TRUE(run.RequestPending());
-  EXPECT_FALSE(WorkerAlive);
+  EXPECT_FALSE(program.run.WorkerAlive);
 
   backend.Advance(150);  // half-way: the hotkey, a scheduler trigger and a tray item fire now
   run.OptimizeNow();
   run.StartLevel(kFull);  // FStart, or the tray item that clicks it
-  EXPECT_FALSE(WorkerAlive) << "no worker before the window is in place";
+  EXPECT_FALSE(program.run.WorkerAlive) << "no worker before the window is in place";
 
   backend.Advance(150);
   EXPECT_TRUE(run.ProgressWindowReady());
-  EXPECT_TRUE(WorkerAlive);
+  EXPECT_TRUE(program.run.WorkerAlive);
   EXPECT_FALSE(run.RequestPending());
   run.StartLevel(kFull);  // worker exists, maybe before it has set OptimizationRunning
   FinishRun();
@@ -158,7 +158,7 @@ TEST_F(WorkerRunControl, RequestWhileLastRunsProgressWindowIsStillVisible) {
   backend.Advance(500);
   counting.claims = 0;
   run.StartLevel(kFast);
-  EXPECT_TRUE(WorkerAlive) << "the visible window counts as in place";
+  EXPECT_TRUE(program.run.WorkerAlive) << "the visible window counts as in place";
   EXPECT_FALSE(pwind.Timer1.Enabled()) << "the last run's close must not end this one";
   EXPECT_EQ(pwind.State.Caption(), "Memory optimization in progress ...");
   backend.Advance(1000);
@@ -181,8 +181,8 @@ TEST_F(WorkerRunControl, WorkerThatCannotStartLeavesNothingLocked) {
     backend.RefuseThreads(1);
     run.StartLevel(kCustom);
     if (show_progress) SlideIn();
-    EXPECT_FALSE(WorkerAlive);
-    EXPECT_FALSE(OptimizationRunning);
+    EXPECT_FALSE(program.run.WorkerAlive);
+    EXPECT_FALSE(program.run.OptimizationRunning);
     EXPECT_FALSE(run.RequestPending());
     EXPECT_TRUE(StartControlsEnabled());
     EXPECT_TRUE(view.EmptyEnabled);
@@ -193,7 +193,7 @@ TEST_F(WorkerRunControl, WorkerThatCannotStartLeavesNothingLocked) {
   // The next request runs as usual.
   run.StartLevel(kCustom);
   SlideIn();
-  EXPECT_TRUE(WorkerAlive);
+  EXPECT_TRUE(program.run.WorkerAlive);
   FinishRun();
   EXPECT_EQ(world.memory().AllocationCalls(), 10u);
   EXPECT_TRUE(StartControlsEnabled());
@@ -203,18 +203,18 @@ TEST_F(WorkerRunControl, EndRunAbortsAndWaitsUntilEveryBlockIsReleased) {
   inputs.ShowReport = true;
   run.StartLevel(kFull);  // 512 blocks
   SlideIn();
-  ASSERT_TRUE(WorkerAlive);
+  ASSERT_TRUE(program.run.WorkerAlive);
   // A few hand-overs, then the program ends with the worker blocked in the next one.
   ASSERT_TRUE(backend.PumpUntil([this] { return pwind.IProgress.Position() >= 2; }));
   EXPECT_TRUE(run.EndRun(10000));
-  EXPECT_FALSE(WorkerAlive);
-  EXPECT_FALSE(OptimizationRunning);
+  EXPECT_FALSE(program.run.WorkerAlive);
+  EXPECT_FALSE(program.run.OptimizationRunning);
   EXPECT_EQ(world.memory().LiveBlocks(), 0u);
   EXPECT_LT(world.memory().AllocationCalls(), 512u) << "aborted, not run to the end";
   backend.Advance(2000);
   EXPECT_FALSE(owind.Visible()) << "no window opens while the program closes";
   run.StartLevel(kCustom);
-  EXPECT_FALSE(WorkerAlive) << "no run starts once the program ends";
+  EXPECT_FALSE(program.run.WorkerAlive) << "no run starts once the program ends";
   EXPECT_FALSE(run.RequestPending());
 }
 
@@ -223,7 +223,7 @@ TEST_F(WorkerRunControl, EndRunWithdrawsAWaitingRequest) {
   ASSERT_TRUE(run.RequestPending());
   EXPECT_TRUE(run.EndRun(1000));
   SlideIn();
-  EXPECT_FALSE(WorkerAlive);
+  EXPECT_FALSE(program.run.WorkerAlive);
   EXPECT_FALSE(pwind.Visible());
   EXPECT_EQ(world.memory().AllocationCalls(), 0u);
 }
@@ -232,7 +232,7 @@ TEST_F(WorkerRunControl, EmptyButtonEmptiesTheClipboard) {
   world.clipboard().SetFormat(1, 4000);
   EXPECT_EQ(run.EmptyClipboard(), "    0.00 Bytes");
   EXPECT_EQ(world.clipboard().CountFormats(), 0);
-  EXPECT_TRUE(monitor::State().ClipboardEmpty);
+  EXPECT_TRUE(program.monitor.ClipboardEmpty);
   EXPECT_FALSE(view.EmptyEnabled);
   EXPECT_TRUE(view.StartControlsEnabled);
 
@@ -271,7 +271,7 @@ TEST_F(WorkerRunControl, OptionBoxesChangeWhileTheWorkerReadsThem) {
   options.SmartOptimization = true;
   run.StartLevel(kMedium);  // 384 blocks
   bool tick = false;
-  while (WorkerAlive) {  // the UI thread keeps clicking the pacing box mid-run
+  while (program.run.WorkerAlive) {  // the UI thread keeps clicking the pacing box mid-run
     options.CheckCpuUsage = (tick = !tick);
     backend.Pump();
   }

@@ -12,12 +12,12 @@
 #include "framework/application.h"
 #include "framework/form.h"
 #include "framework/headless/headless_backend.h"
-#include "monitor/monitor_state.h"
 #include "optimizer/engine.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/report_window.h"
 #include "optimizer/run_control.h"
 #include "optimizer_test_support.h"
+#include "state/program_state.h"
 
 namespace nimbrel::optimizer::test {
 
@@ -39,10 +39,7 @@ class RunFixture : public ::testing::Test {
         main(app->CreateForm<fw::Form>(fw::FormDesign{.name = "MainForm", .caption = "Nimbrel"})),
         owind(app->CreateForm<TOWind>()),
         pwind(app->CreateForm<TPWind>(owind)),
-        run(pwind, owind, options, EnglishMessage) {
-    OptimizationRunning = false;
-    WorkerAlive = false;
-    monitor::State().ClipboardEmpty = false;
+        run(pwind, owind, options, program, EnglishMessage) {
     run.TotalPhys = kTotal512;
     inputs.ShowProgress = true;
     inputs.CustomAmount = kMemoryBarMin;
@@ -54,13 +51,12 @@ class RunFixture : public ::testing::Test {
   }
   ~RunFixture() override {
     // A test that failed half-way must not leave a worker behind.
-    backend.PumpUntil([] { return !WorkerAlive; });
-    OptimizationRunning = false;
+    backend.PumpUntil([this] { return !program.run.WorkerAlive; });
   }
 
   // Hands bar positions and the completion step over until the worker is gone.
   void FinishRun() {
-    ASSERT_TRUE(backend.PumpUntil([] { return !WorkerAlive; })) << "worker did not end";
+    ASSERT_TRUE(backend.PumpUntil([this] { return !program.run.WorkerAlive; })) << "worker did not end";
   }
   // Lets the progress window slide into place (29 steps of 10 ms, then the arrival tick).
   void SlideIn() { backend.Advance(300); }
@@ -75,6 +71,7 @@ class RunFixture : public ::testing::Test {
   TOWind& owind;
   TPWind& pwind;
   EngineOptions options;
+  state::ProgramState program;  // fresh for each test
   RunControl run;
   RunInputs inputs;
   RunView view;    // as the main window shows it: all enabled at start

@@ -120,7 +120,7 @@ TEST_F(WorkerWindows, NormalEndClosesAfterOneSecondAndShowsTheReport) {
   inputs.ShowReport = true;
   run.StartLevel(kVeryFast);
   SlideIn();
-  ASSERT_TRUE(WorkerAlive);
+  ASSERT_TRUE(program.run.WorkerAlive);
   FinishRun();
   EXPECT_EQ(pwind.State.Caption(), "Memory optimization completed!");
   EXPECT_EQ(pwind.IProgress.Position(), 100);
@@ -140,7 +140,7 @@ TEST_F(WorkerWindows, AbortClosesAtOnceAndTheCompletionStepShowsTheReport) {
   inputs.ShowReport = true;
   run.StartLevel(kFull);  // 512 blocks
   SlideIn();
-  ASSERT_TRUE(WorkerAlive);
+  ASSERT_TRUE(program.run.WorkerAlive);
   pwind.FAbort.UserClick();
   EXPECT_FALSE(pwind.Visible()) << "closes at once";
   EXPECT_FALSE(owind.Visible()) << "the worker still exists";
@@ -169,7 +169,7 @@ TEST_F(WorkerWindows, AbortInTheSecondAfterARunOnlyCloses) {
   world.UseMemory(counting);
   run.StartLevel(kFast);  // 256 blocks
   SlideIn();
-  ASSERT_TRUE(WorkerAlive);
+  ASSERT_TRUE(program.run.WorkerAlive);
   backend.Advance(1000);
   EXPECT_TRUE(pwind.Visible());
   EXPECT_FALSE(owind.Visible());
@@ -193,7 +193,7 @@ TEST_F(WorkerWindows, AbortWhileTheWindowSlidesInWithdrawsTheRequest) {
   EXPECT_TRUE(StartControlsEnabled());
   EXPECT_TRUE(view.EmptyEnabled);
   backend.Advance(2000);
-  EXPECT_FALSE(WorkerAlive) << "no run follows";
+  EXPECT_FALSE(program.run.WorkerAlive) << "no run follows";
   EXPECT_EQ(world.memory().AllocationCalls(), 0u);
   EXPECT_FALSE(owind.Visible()) << "no report of a run that never was";
 
@@ -201,7 +201,7 @@ TEST_F(WorkerWindows, AbortWhileTheWindowSlidesInWithdrawsTheRequest) {
   run.StartLevel(kCustom);
   EXPECT_TRUE(pwind.Visible());
   SlideIn();
-  EXPECT_TRUE(WorkerAlive);
+  EXPECT_TRUE(program.run.WorkerAlive);
   FinishRun();
   EXPECT_EQ(world.memory().AllocationCalls(), 10u);
 }
@@ -240,11 +240,12 @@ TEST_F(WorkerWindows, SystemCloseDuringARunIsHeldBackAndTheRunGoesOn) {
   struct LetGo {
     HeldMemory& held;
     fw::HeadlessBackend& backend;
+    const state::RunFlags& flags;
     ~LetGo() {
       held.Release();
-      backend.PumpUntil([] { return !WorkerAlive; });
+      backend.PumpUntil([this] { return !flags.WorkerAlive; });
     }
-  } let_go{held, backend};
+  } let_go{held, backend, program.run};
   world.UseMemory(held);
   inputs.ShowReport = true;
   run.StartLevel(kFast);  // 256 blocks
@@ -257,7 +258,7 @@ TEST_F(WorkerWindows, SystemCloseDuringARunIsHeldBackAndTheRunGoesOn) {
   EXPECT_TRUE(pwind.Visible());
   backend.Advance(1000);
   EXPECT_FALSE(pwind.Visible()) << "closed a second after the user asked";
-  EXPECT_TRUE(WorkerAlive);
+  EXPECT_TRUE(program.run.WorkerAlive);
   EXPECT_FALSE(owind.Visible()) << "no report while the worker still runs";
   held.Release();
   FinishRun();

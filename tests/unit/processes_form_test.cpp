@@ -11,6 +11,7 @@
 #include "language/english_extras.h"
 #include "platform/sim/sim_platform.h"
 #include "processes/process_manager_form.h"
+#include "state/program_state.h"
 
 namespace nimbrel::processes {
 namespace {
@@ -20,7 +21,6 @@ constexpr uint64_t kMiB = 1024 * 1024;
 class ProcessFormTest : public ::testing::Test {
  protected:
   ProcessFormTest() {
-    SortState() = {};
     // As the translator answers: the English of a key the built-in file lacks.
     form.ReadMessage = [](std::string_view key) {
       return key == "MSG15" ? std::string("Processes:") : std::string(language::ExtraEnglish(key));
@@ -56,10 +56,11 @@ class ProcessFormTest : public ::testing::Test {
 
   platform::SimPlatform& sim = platform::InstallSimPlatform();  // outlives the window's icons
   fw::HeadlessBackend& backend = fw::InstallHeadlessBackend();
+  state::SortState sort;  // the program state's, fresh for each test
   fw::Application app;
   // The main window comes first, as at program start: closing Form1 only hides it.
   fw::Form& main_window = app.CreateForm<fw::Form>(fw::FormDesign{.name = "MainForm"});
-  TForm1& form = app.CreateForm<TForm1>();
+  TForm1& form = app.CreateForm<TForm1>(sort);
 };
 
 class ProcessFormWithProgramsTest : public ProcessFormTest {
@@ -235,8 +236,8 @@ TEST_F(ProcessFormWithProgramsTest, ColumnsSortAndTheStateOutlivesTheWindow) {
   EXPECT_EQ(Column(0).front(), "calculator");
   form.ListView1.UserColumnClick(1);
   EXPECT_EQ(Column(1).front(), "tool.exe");
-  EXPECT_EQ(SortState().column, 1);
-  EXPECT_FALSE(SortState().ascending);
+  EXPECT_EQ(sort.column, 1);
+  EXPECT_FALSE(sort.ascending);
 }
 
 TEST_F(ProcessFormWithProgramsTest, TheFirstClickOnProcessNameSortsDescending) {

@@ -9,10 +9,10 @@
 
 #include "app/settings_store.h"
 #include "app_fixture.h"
-#include "monitor/monitor_state.h"
 #include "optimizer/progress_window.h"
 #include "optimizer/run_control.h"
-#include "scheduler/auto_optimizer.h"
+#include "scheduler/schedule_model.h"
+#include "state/program_state.h"
 
 namespace nimbrel::app::test {
 namespace {
@@ -47,7 +47,7 @@ class SchedulerTest : public ProgramTest {
     run_end = std::make_unique<fw::Timer>(nullptr, "RunEnd", static_cast<uint32_t>(run_ms), false);
     run_end->OnTimer = [this](fw::Component&) {
       run_end->SetEnabled(false);
-      main().Scheduler().RunFinished();
+      main().Schedule(scheduler::ScheduleEvent::RunFinished);
     };
     main().BitBtn2.OnClick = [this](fw::Component&) {
       if (run_end->Enabled()) {
@@ -106,7 +106,7 @@ TEST_F(SchedulerTest, LowMemoryCheckRunsBehindItsThresholdAndTheCpuGate) {
     Store("Custom CPU", 80);
     Available(c.available);
     StartWithRuns(20 * kSecond);
-    monitor::State().CpuUsage = c.load;
+    program.monitor.CpuUsage = c.load;
     AdvanceTo(80 * kSecond);
     EXPECT_EQ(starts, c.starts);
     EXPECT_EQ(main().AutoOptimize.Running(), c.starts.empty()) << "armed, or off for the run just started";

@@ -24,10 +24,6 @@ constexpr const char* kUserStartup =
 
 class StartupManagerTest : public ProgramTest {
  protected:
-  StartupManagerTest() {
-    startup::StartupSortColumn = 0;
-    startup::StartupSortAscending = true;
-  }
   TForm2& form() { return windows->Form2; }
   // Shows the window and lets its timer start the first refresh.
   void Open() {
@@ -99,7 +95,7 @@ TEST_F(StartupManagerTest, ShownAgainDuringARefreshTheWindowEndsWithEveryEntryOn
   EXPECT_FALSE(form().Timer1.Enabled()) << "the timer did not fire inside the refresh";
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c", "d"}));
   EXPECT_EQ(form().StatusBar1.PanelText(0), "Entries: 4");
-  EXPECT_TRUE(startup::StartupSortAscending) << "no sort while rows still come in";
+  EXPECT_TRUE(program.startup_sort.ascending) << "no sort while rows still come in";
 }
 
 TEST_F(StartupManagerTest, RowIconsComeFromTheShellWithDefaultsForRegistryEntries) {
@@ -144,8 +140,8 @@ TEST_F(StartupManagerTest, ColumnClicksSortAndTheStateOutlivesRefreshes) {
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
   list.UserColumnClick(2);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"b", "c", "a"}));
-  EXPECT_EQ(startup::StartupSortColumn, 2);
-  EXPECT_FALSE(startup::StartupSortAscending);
+  EXPECT_EQ(program.startup_sort.column, 2);
+  EXPECT_FALSE(program.startup_sort.ascending);
 }
 
 TEST_F(StartupManagerTest, DeletingSelectsTheNextRowAndCountsAgain) {
