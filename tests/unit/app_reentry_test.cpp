@@ -122,7 +122,7 @@ TEST_F(ProgramTest, AScheduledRunDueWhileTheProgramEndsDoesNotStart) {
   // the one that runs the completion step included.
   backend.SetWorkBetweenPumps(kIntervalMs + 1000);
   EXPECT_TRUE(EndRun(*windows));
-  EXPECT_FALSE(optimizer::WorkerAlive);
+  EXPECT_FALSE(program.run.WorkerAlive);
   EXPECT_EQ(run.RunsStarted(), 1u);
   EXPECT_EQ(sim.memory.LiveBlocks(), 0u);
 }
