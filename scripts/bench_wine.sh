@@ -170,6 +170,8 @@ idle_from_proc() {
 # while idle and during Full runs, and the commit charge before and after them.
 optimization_runs() {
   local drv=(wine "$DRIVER") pid i
+  # The report is off by default; each run waits for it and closes it.
+  wine reg add 'HKCU\Software\Korvath\Nimbrel' /v "Show report" /t REG_DWORD /d 1 /f >/dev/null 2>&1
   # The launch's output goes to a file: the started program keeps a pipe open.
   "${drv[@]}" launch --no-wait --cwd 'C:\nimbrel-bench' "$target" >"$PREFIX/launch.txt" 2>&1 </dev/null
   pid=$(tr -d '\r' <"$PREFIX/launch.txt" | awk '$1 == "pid" {print $2}')
@@ -187,7 +189,11 @@ optimization_runs() {
     "${drv[@]}" ui-latency @MainForm "$UI_INTERVAL" 60000 @MainForm.FStart 500 @PWind |
       grep -vE '^(before|slide|after)-(samples|median-ms|max-at-ms)' | sed "s/^/ui-full-run$i-/"
     # The report by its form, whatever the language file calls it.
-    "${drv[@]}" wait-window @OWind 30000 >/dev/null || echo "error	no report after run $i"
+    if "${drv[@]}" wait-window @OWind 30000 >/dev/null; then
+      "${drv[@]}" post-close @OWind >/dev/null
+    else
+      echo "error	no report after run $i"
+    fi
   done
   "${drv[@]}" proc-memory "$pid" | grep -E '^(pagefile-usage|working-set|peak-working-set)' | sed 's/^/commit-after-/'
   "${drv[@]}" post-close @MainForm >/dev/null
