@@ -227,8 +227,11 @@ optimization_runs() {
     fill_log=$(mktemp)
     wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | tr -d '\r' | sed 's/^/fill-/' | tee "$fill_log"
     # The visible refresh per row against the same fill hidden and without pictures.
+    # The best of each as well: on a busy machine the other load only ever adds time.
     awk -F'\t' '$1 == "fill-per-row-ms" { r = $2 } $1 == "fill-step-hidden-fill-no-images-ms" { f = $2 }
-      END { if (r != "" && f > 0) printf "fill-ratio-to-hidden-fill-no-images\t%.2f\n", r / f }' "$fill_log"
+      $1 == "fill-best-per-row-ms" { br = $2 } $1 == "fill-step-hidden-fill-no-images-best-ms" { bf = $2 }
+      END { if (r != "" && f > 0) printf "fill-ratio-to-hidden-fill-no-images\t%.2f\n", r / f
+            if (br != "" && bf > 0) printf "fill-best-ratio-to-hidden-fill-no-images\t%.2f\n", br / bf }' "$fill_log"
     rm -f "$fill_log"
   fi
 } | tr -d '\r' | tee "$OUT"

@@ -30,7 +30,8 @@ class TOWind : public fw::Form {
   fw::Timer Timer1;  // automatic close
   fw::Timer Timer2;  // slide step
 
-  void FormShow(fw::Component& sender);
+  void FormShow(fw::Component& sender);  // draws the background
+  void FormHide(fw::Component& sender);  // and lets it go
   void Timer2Timer(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
   void Button1Click(fw::Component& sender);

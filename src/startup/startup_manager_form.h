@@ -20,7 +20,7 @@ class TForm2 : public fw::Form {
  public:
   TForm2();
 
-  fw::Image Image1;  // background
+  fw::Image Image1;  // no picture: the form itself has the background colour
   fw::ListView ListView1;
   fw::BitBtn BitBtn2;  // "Refresh"
   fw::BitBtn BitBtn3;  // "Delete"

@@ -62,6 +62,15 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
       const auto& pixels = picture.Pixels();
       const LONG right = std::min<LONG>(area.right, o.x + picture.Width());
       const LONG bottom = std::min<LONG>(area.bottom, o.y + picture.Height());
+      if (picture.AllOpaque()) {
+        // Whole rows at once where nothing is cut out, as in a window-sized background.
+        for (LONG y = area.top; y < bottom && area.left < right; ++y) {
+          const auto* from =
+              pixels.data() + static_cast<size_t>((y - o.y) * picture.Width() + (area.left - o.x));
+          std::copy(from, from + (right - area.left), bits + y * width + area.left);
+        }
+        break;
+      }
       for (LONG y = area.top; y < bottom; ++y) {
         const int py = static_cast<int>(y - o.y);
         for (LONG x = area.left; x < right; ++x) {
