@@ -1,4 +1,4 @@
-// A form as a top-level window whose client area is a back buffer of painted controls.
+// A form as a top-level window whose client area is composed of its painted controls.
 #include <windowsx.h>
 
 #include <algorithm>

@@ -13,9 +13,10 @@ namespace nimbrel::fw::win32 {
 
 class ChildPeer;
 
-// A form's window. Its client area shows a back buffer holding the form colour and
-// every painted control (pictures, shapes, gauges, coloured containers); see-through
-// children copy their background from it, so texts sit on the skin with no flicker.
+// A form's window. Its client area shows the form colour and every painted control
+// (pictures, shapes, gauges, coloured containers), composed for each paint; see-through
+// children copy their background from the same composition, so texts sit on the skin with
+// no flicker.
 class FormPeer final : public Win32Peer {
  public:
   explicit FormPeer(Form& form);
