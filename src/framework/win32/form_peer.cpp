@@ -457,13 +457,20 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
       Paint();
       return 0;
     case WM_PRINTCLIENT: {
-      // Themed controls ask for the parent's background this way.
+      // Themed controls ask for the parent's background this way, each for its own rectangle:
+      // the DC's clip box, in the form's coordinates. Only that much is composed.
+      HDC target = reinterpret_cast<HDC>(wparam);
       RECT client;
       ::GetClientRect(hwnd_, &client);
       const RECT design = ClientRect(form_);
       const RECT all{0, 0, std::max(client.right, design.right), std::max(client.bottom, design.bottom)};
-      if (HDC composed = Compose(all))
-        ::BitBlt(reinterpret_cast<HDC>(wparam), 0, 0, all.right, all.bottom, composed, 0, 0, SRCCOPY);
+      RECT box, area = all;
+      const int clip = ::GetClipBox(target, &box);
+      if (clip == NULLREGION) return 0;
+      if (clip != ERROR) area = Intersect(all, box);
+      if (HDC composed = Compose(area))
+        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, composed, 0, 0,
+                 SRCCOPY);
       ReleaseLargeScratch();
       return 0;
     }
