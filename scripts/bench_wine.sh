@@ -13,11 +13,17 @@
 #   commit-*   the program's commit charge before the first and after the last Full run
 #   fill-*     the process manager's fill with its window on screen, for about 50 running
 #              programs (FILL_COPIES suspended copies of the tool besides Wine's own), median
-#              and best of FILL_RUNS, and what each part of a row costs alone
+#              and best of FILL_RUNS, and what each part of a row costs alone, with the ratio
+#              to the same fill hidden and without pictures (the system calls' floor)
+#   memory-*   commit charge and working set of the idle program MEMORY_SETTLE_MS after its
+#              window showed, beside the plain window that loads the same system parts
+#              (median of MEMORY_RUNS, started in turn), and their ratios
+#   size-*     nimbrel.exe and, when built, the setup program, in bytes
 # Runs in a fresh prefix on its own X server, in the same virtual desktop as the end-to-end
-# tests. Figures go to stdout and to build/artifacts/bench-wine.txt.
+# tests; BENCH_PREFIX names an existing prefix instead, on the X server of $DISPLAY, which
+# is left as it was found. Figures go to stdout and to build/artifacts/bench-wine.txt.
 #   RUNS=7 IDLE_SECONDS=20 REFRESH=1 ENGINE_RUNS=7 OPT_RUNS=3 FILL_RUNS=9 bash scripts/bench_wine.sh
-# SECTIONS picks what runs (default: all of "startup idle engine ui fill"), e.g.
+# SECTIONS picks what runs (default: all of "size startup memory idle engine ui fill"), e.g.
 #   SECTIONS=startup bash scripts/bench_wine.sh
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -30,6 +36,8 @@ PLAIN=build/win32/bench/wine/nimbrel_plain_window.exe
 ENGINE=build/win32/bench/wine/nimbrel_engine_bench.exe
 FILL=build/win32/bench/wine/nimbrel_fill_bench.exe
 FILL_RUNS=${FILL_RUNS:-9} FILL_COPIES=${FILL_COPIES:-42}
+MEMORY_RUNS=${MEMORY_RUNS:-5} MEMORY_SETTLE_MS=${MEMORY_SETTLE_MS:-2000}
+SETUP=build/dist/nimbrel-setup.exe
 DRIVER=build/win32/tests/e2e/nimbrel_driver.exe
 OUT=build/artifacts/bench-wine.txt
 
@@ -39,19 +47,32 @@ for f in "$EXE" "$TOOL" "$PLAIN" "$ENGINE" "$FILL" "$DRIVER"; do
   [ -f "$f" ] || { echo "bench: $f was not built" >&2; exit 1; }
 done
 
-XVFB_PID='' PREFIX=$(mktemp -d /tmp/nimbrel-bench-wine.XXXXXX)
+XVFB_PID='' PREFIX=${BENCH_PREFIX:-}
+own_prefix=0
+if [ -z "$PREFIX" ]; then
+  PREFIX=$(mktemp -d /tmp/nimbrel-bench-wine.XXXXXX)
+  own_prefix=1
+fi
 cleanup() {
-  WINEPREFIX=$PREFIX wineserver -k >/dev/null 2>&1
-  rm -rf "$PREFIX"
+  rm -rf "$PREFIX/drive_c/nimbrel-bench" "$PREFIX/launch.txt"
+  if [ $own_prefix = 1 ]; then
+    WINEPREFIX=$PREFIX wineserver -k >/dev/null 2>&1
+    rm -rf "$PREFIX"
+  fi
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
   return 0
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-start_xvfb || { echo "bench: Xvfb did not start" >&2; exit 1; }
 export WINEPREFIX=$PREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-echo "bench: fresh prefix on $DISPLAY"
-make_prefix || { echo "bench: wineboot failed" >&2; exit 1; }
+if [ $own_prefix = 1 ]; then
+  start_xvfb || { echo "bench: Xvfb did not start" >&2; exit 1; }
+  echo "bench: fresh prefix on $DISPLAY"
+  make_prefix || { echo "bench: wineboot failed" >&2; exit 1; }
+else
+  [ -d "$PREFIX" ] && [ -n "${DISPLAY:-}" ] || { echo "bench: BENCH_PREFIX needs the prefix and DISPLAY" >&2; exit 1; }
+  echo "bench: prefix $PREFIX on $DISPLAY"
+fi
 use_desktop NimbrelTest 1024x768
 wine reg add 'HKCU\Software\Korvath\Nimbrel' /v Refresh /t REG_DWORD /d "$REFRESH" /f >/dev/null 2>&1
 (wine explorer /desktop=NimbrelTest,1024x768 >/dev/null 2>&1 &)
@@ -62,7 +83,7 @@ cp "$PLAIN" "$PREFIX/drive_c/nimbrel-bench/plain.exe"
 target='C:\nimbrel-bench\nimbrel.exe'
 plain='C:\nimbrel-bench\plain.exe'
 
-SECTIONS=${SECTIONS:-startup idle engine ui fill}
+SECTIONS=${SECTIONS:-size startup memory idle engine ui fill}
 wanted() { [[ " $SECTIONS " == *" $1 "* ]]; }
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR) print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
@@ -98,6 +119,38 @@ startup_figures() {
   mkdir -p build/artifacts/startup-logs
   cp "${logs[@]}" build/artifacts/startup-logs/ 2>/dev/null
 }
+# One start of each in turn per round, as for start-up: the idle program's commit charge and
+# working set beside the plain window with the same system parts.
+memory_figures() {
+  local runs i figure kind p n
+  runs=$(mktemp)
+  for i in $(seq "$MEMORY_RUNS"); do
+    wine "$TOOL" memory "$plain" "Plain window" "$MEMORY_SETTLE_MS" libs | tr -d '\r' | sed 's/^/plain-window-with-dlls-/'
+    wine "$TOOL" memory "$target" Nimbrel "$MEMORY_SETTLE_MS" | tr -d '\r' | sed 's/^/nimbrel-/'
+  done >"$runs"
+  grep '^error' "$runs"
+  for figure in plain-window-with-dlls nimbrel; do
+    for kind in commit working-set; do
+      printf 'memory-%s-%s-median-kb\t%s\n' "$figure" "$kind" \
+        "$(awk -F'\t' -v f="$figure-$kind-kb" '$1 == f { print $2 }' "$runs" | median)"
+    done
+  done
+  for kind in commit working-set; do
+    p=$(awk -F'\t' -v f="plain-window-with-dlls-$kind-kb" '$1 == f { print $2 }' "$runs" | median)
+    n=$(awk -F'\t' -v f="nimbrel-$kind-kb" '$1 == f { print $2 }' "$runs" | median)
+    [ -n "$p" ] && [ -n "$n" ] && awk -v k="$kind" -v p="$p" -v n="$n" 'BEGIN { printf "memory-%s-ratio-to-plain-window\t%.2f\n", k, n / p }'
+  done
+  awk -F'\t' '$1 ~ /-kb$/ { v[$1] = v[$1] " " $2 } END { for (f in v) print "memory-" f "-runs\t" v[f] }' "$runs" | sort
+  rm -f "$runs"
+}
+size_figures() {
+  local bytes
+  bytes=$(stat -c %s "$EXE")
+  printf 'size-nimbrel-exe-bytes\t%s\n' "$bytes"
+  awk -v b="$bytes" 'BEGIN { printf "size-nimbrel-exe-ratio-to-mib\t%.2f\n", b / 1048576 }'
+  [ -f "$SETUP" ] && printf 'size-setup-exe-bytes\t%s\n' "$(stat -c %s "$SETUP")"
+  return 0
+}
 # CPU time and resident set of the program's own Wine process, from /proc (clock ticks).
 proc_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 idle_from_proc() {
@@ -117,6 +170,8 @@ idle_from_proc() {
 # while idle and during Full runs, and the commit charge before and after them.
 optimization_runs() {
   local drv=(wine "$DRIVER") pid i
+  # The report is off by default; each run waits for it and closes it.
+  wine reg add 'HKCU\Software\Korvath\Nimbrel' /v "Show report" /t REG_DWORD /d 1 /f >/dev/null 2>&1
   # The launch's output goes to a file: the started program keeps a pipe open.
   "${drv[@]}" launch --no-wait --cwd 'C:\nimbrel-bench' "$target" >"$PREFIX/launch.txt" 2>&1 </dev/null
   pid=$(tr -d '\r' <"$PREFIX/launch.txt" | awk '$1 == "pid" {print $2}')
@@ -133,7 +188,12 @@ optimization_runs() {
     # Half a second of quiet, the click, the run; ends half a second after the progress window.
     "${drv[@]}" ui-latency @MainForm "$UI_INTERVAL" 60000 @MainForm.FStart 500 @PWind |
       grep -vE '^(before|slide|after)-(samples|median-ms|max-at-ms)' | sed "s/^/ui-full-run$i-/"
-    "${drv[@]}" wait-window "Optimization report" 30000 >/dev/null || echo "error	no report after run $i"
+    # The report by its form, whatever the language file calls it.
+    if "${drv[@]}" wait-window @OWind 30000 >/dev/null; then
+      "${drv[@]}" post-close @OWind >/dev/null
+    else
+      echo "error	no report after run $i"
+    fi
   done
   "${drv[@]}" proc-memory "$pid" | grep -E '^(pagefile-usage|working-set|peak-working-set)' | sed 's/^/commit-after-/'
   "${drv[@]}" post-close @MainForm >/dev/null
@@ -146,11 +206,13 @@ optimization_runs() {
   echo "runs	$RUNS"
   echo "refresh-seconds	$REFRESH"
   echo "idle-seconds	$IDLE_SECONDS"
+  wanted size && size_figures
   if wanted startup; then
     # The first start writes the language file; one run before the measured ones keeps it out.
     wine "$TOOL" startup "$target" Nimbrel 1 | sed 's/^startup-/warm-up-startup-/' | grep median
     startup_figures
   fi
+  wanted memory && memory_figures
   if wanted idle; then
     idle_log=$(mktemp)
     wine "$TOOL" idle "$target" Nimbrel "$((IDLE_SECONDS + 2))" 3 >"$idle_log" &
@@ -161,6 +223,16 @@ optimization_runs() {
   fi
   wanted engine && wine "$ENGINE" "$ENGINE_RUNS" 256 1024 | sed 's/^runs/engine-runs/'
   wanted ui && optimization_runs
-  wanted fill && wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | sed 's/^/fill-/'
+  if wanted fill; then
+    fill_log=$(mktemp)
+    wine "$FILL" "$FILL_RUNS" "$FILL_COPIES" | tr -d '\r' | sed 's/^/fill-/' | tee "$fill_log"
+    # The visible refresh per row against the same fill hidden and without pictures.
+    # The best of each as well: on a busy machine the other load only ever adds time.
+    awk -F'\t' '$1 == "fill-per-row-ms" { r = $2 } $1 == "fill-step-hidden-fill-no-images-ms" { f = $2 }
+      $1 == "fill-best-per-row-ms" { br = $2 } $1 == "fill-step-hidden-fill-no-images-best-ms" { bf = $2 }
+      END { if (r != "" && f > 0) printf "fill-ratio-to-hidden-fill-no-images\t%.2f\n", r / f
+            if (br != "" && bf > 0) printf "fill-best-ratio-to-hidden-fill-no-images\t%.2f\n", br / bf }' "$fill_log"
+    rm -f "$fill_log"
+  fi
 } | tr -d '\r' | tee "$OUT"
 echo "bench: figures in $OUT"

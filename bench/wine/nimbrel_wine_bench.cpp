@@ -4,6 +4,8 @@
 //
 //   startup <exe> <title> <runs> [arg]    launch until a visible window with that title shows
 //   idle <exe> <title> <seconds> [settle] working set of the idle program
+//   memory <exe> <title> <settle-ms> [arg] commit charge and working set once, settle-ms after
+//                                          the window showed
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -155,6 +157,27 @@ int Idle(const char* exe, const char* title, int seconds, int settle) {
   return 0;
 }
 
+// One start: the program's own memory when it has settled after its window showed. Under
+// Wine the commit charge (PagefileUsage) is the process's private resident memory and the
+// working set its whole resident set, both read by the server from /proc.
+int Memory(const char* exe, const char* title, int settle_ms, const char* arg) {
+  Program program(exe, arg);
+  if (!program.started() || program.WaitWindow(title, Seconds(), 30) < 0) {
+    std::printf("error\tno window titled %s\n", title);
+    return 1;
+  }
+  Sleep(static_cast<DWORD>(settle_ms));
+  PROCESS_MEMORY_COUNTERS mem = {};
+  mem.cb = sizeof mem;
+  if (!GetProcessMemoryInfo(program.handle(), &mem, sizeof mem)) {
+    std::printf("error\tno memory figures of %s\n", exe);
+    return 1;
+  }
+  std::printf("commit-kb\t%lu\n", static_cast<unsigned long>(mem.PagefileUsage / 1024));
+  std::printf("working-set-kb\t%lu\n", static_cast<unsigned long>(mem.WorkingSetSize / 1024));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,9 +186,12 @@ int main(int argc, char** argv) {
     return Startup(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argc == 6 ? argv[5] : nullptr);
   if (cmd == "idle" && (argc == 5 || argc == 6))
     return Idle(argv[2], argv[3], std::max(1, std::atoi(argv[4])), argc == 6 ? std::atoi(argv[5]) : 3);
+  if (cmd == "memory" && (argc == 5 || argc == 6))
+    return Memory(argv[2], argv[3], std::max(0, std::atoi(argv[4])), argc == 6 ? argv[5] : nullptr);
   std::fputs(
       "usage: nimbrel_wine_bench startup <exe> <title> <runs> [arg]\n"
-      "       nimbrel_wine_bench idle <exe> <title> <seconds> [settle-seconds]\n",
+      "       nimbrel_wine_bench idle <exe> <title> <seconds> [settle-seconds]\n"
+      "       nimbrel_wine_bench memory <exe> <title> <settle-ms> [arg]\n",
       stderr);
   return 2;
 }

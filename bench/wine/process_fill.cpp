@@ -1,7 +1,8 @@
 // nimbrel_fill_bench.exe: the process manager's fill on the real Windows API (or Wine's),
 // with the window on screen, for about 50 running programs. The tool starts copies of itself
 // under distinct names (suspended: they do nothing), so every copy is a row of its own, then
-// times the "Refresh" fill several times with QueryPerformanceCounter.
+// times the "Refresh" fill several times with QueryPerformanceCounter, then the same fill hidden
+// and without pictures as often.
 //
 //   nimbrel_fill_bench.exe [runs] [copies]      (default: 7 runs, 42 copies)
 //
@@ -90,13 +91,18 @@ int main(int argc, char** argv) {
   }
   const double first = Seconds() - shown;
 
-  std::vector<double> fills;
-  for (int i = 0; i < runs; ++i) {
-    const double t0 = Seconds();
-    form.BitBtn2Click(form.BitBtn2);
-    fills.push_back(Seconds() - t0);
-    app.ProcessMessages();
-  }
+  // The "Refresh" click, `runs` times; seconds each.
+  auto refreshes = [&] {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+      const double t0 = Seconds();
+      form.BitBtn2Click(form.BitBtn2);
+      times.push_back(Seconds() - t0);
+      app.ProcessMessages();
+    }
+    return times;
+  };
+  const std::vector<double> fills = refreshes();
   const int rows = form.ListView1.ItemCount();
   std::printf("fills-ms\t");
   for (double fill : fills) std::printf(" %.0f", fill * 1000);
@@ -163,10 +169,18 @@ int main(int argc, char** argv) {
       GetFileVersionInfoSizeA(path.c_str(), &ignored);
     }
   });
+  // The floor the visible refresh is held against, taken as often as the refresh itself: one
+  // fill alone is at the mercy of whatever else the machine does in that moment.
+  auto median_step = [&](const char* name) {
+    const std::vector<double> times = refreshes();
+    const double per = 1000 / static_cast<double>(pids.size());
+    std::printf("step-%s-ms\t%.3f\n", name, Median(times) * per);
+    std::printf("step-%s-best-ms\t%.3f\n", name, *std::min_element(times.begin(), times.end()) * per);
+  };
   form.Hide();
-  step("hidden-fill", [&] { form.BitBtn2Click(form.BitBtn2); });
+  median_step("hidden-fill");
   form.ListView1.SetSmallImages(nullptr);
-  step("hidden-fill-no-images", [&] { form.BitBtn2Click(form.BitBtn2); });
+  median_step("hidden-fill-no-images");
   const double median = Median(fills);
   std::printf("copies\t%zu\n", copies.running.size());
   std::printf("rows\t%d\n", rows);

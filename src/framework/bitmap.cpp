@@ -22,10 +22,13 @@ Bitmap::Bitmap(int width, int height, Color fill) { Resize(width, height, fill);
 Bitmap Bitmap::FromPixels(int width, int height, const std::vector<uint32_t>& pixels,
                           const std::vector<uint8_t>& opaque) {
   Bitmap b(width, height);
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t count = b.pixels_.size();
   for (size_t i = 0; i < count && i < pixels.size() && i < opaque.size(); ++i) {
     b.pixels_[i] = pixels[i] & 0xFFFFFFu;
-    b.opaque_[i] = opaque[i] != 0 ? 1 : 0;
+    if (opaque[i] == 0) {
+      if (b.opaque_.empty()) b.opaque_.assign(count, 1);
+      b.opaque_[i] = 0;
+    }
   }
   ++b.version_;
   return b;
@@ -37,7 +40,7 @@ void Bitmap::Resize(int width, int height, Color fill) {
   const size_t count = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   pixels_.assign(count, Pack(fill));
   // A fresh picture is opaque everywhere; icons cut their transparent parts out.
-  opaque_.assign(count, 1);
+  std::vector<uint8_t>().swap(opaque_);
   ++version_;
 }
 
@@ -54,13 +57,17 @@ void Bitmap::SetPixel(int x, int y, Color c) {
 
 bool Bitmap::Opaque(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return false;
-  return opaque_[static_cast<size_t>(y) * width_ + x] != 0;
+  return opaque_.empty() || opaque_[static_cast<size_t>(y) * width_ + x] != 0;
 }
 
 void Bitmap::SetOpaque(int x, int y, bool opaque) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  opaque_[static_cast<size_t>(y) * width_ + x] = opaque ? 1 : 0;
   ++version_;
+  if (opaque_.empty()) {
+    if (opaque) return;
+    opaque_.assign(pixels_.size(), 1);
+  }
+  opaque_[static_cast<size_t>(y) * width_ + x] = opaque ? 1 : 0;
 }
 
 void Bitmap::FillRect(int left, int top, int right, int bottom, Color c) {

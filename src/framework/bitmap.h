@@ -31,6 +31,7 @@ class Bitmap {
   // Alpha mask for icons: false pixels are transparent.
   bool Opaque(int x, int y) const;
   void SetOpaque(int x, int y, bool opaque);
+  bool AllOpaque() const { return opaque_.empty(); }  // no pixel was ever cut out since the last Resize
   const std::vector<uint32_t>& Pixels() const { return pixels_; }  // 0x00RRGGBB rows, top first
   uint64_t Version() const { return version_; }  // bumps on every change, so peers can repaint
 
@@ -43,7 +44,7 @@ class Bitmap {
  private:
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> pixels_;
-  std::vector<uint8_t> opaque_;
+  std::vector<uint8_t> opaque_;  // one byte a pixel, or none while every pixel is opaque
   uint64_t version_ = 0;
 };
 

@@ -38,8 +38,6 @@ TPWind::TPWind(TOWind& report)
       Timer1(this, "Timer1", kCloseDelayMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false),
       report_(report) {
-  DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
-  Image1.Invalidate();
   for (fw::Label* label : {&Label1, &State}) {
     label->SetFont(kWhiteBold);
     label->SetTransparent(true);
@@ -51,6 +49,7 @@ TPWind::TPWind(TOWind& report)
   IProgress.SetRange(0, kBarMax);
 
   OnShow = fw::Bind(this, &TPWind::FormShow);
+  OnHide = fw::Bind(this, &TPWind::FormHide);
   OnCloseQuery = fw::Bind(this, &TPWind::FormCloseQuery);
   OnClose = fw::Bind(this, &TPWind::FormClose);
   Timer1.OnTimer = fw::Bind(this, &TPWind::Timer1Timer);
@@ -61,6 +60,11 @@ TPWind::TPWind(TOWind& report)
 std::string TPWind::Message(std::string_view key) const { return language::MessageText(ReadMessage, key); }
 
 void TPWind::FormShow(fw::Component&) {
+  // Drawn for each showing and let go at the hiding, as the report's.
+  if (Image1.Picture().Width() == 0) {
+    DrawProgressBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
+    Image1.Invalidate();
+  }
   if (report_.Visible()) report_.Close();
   IProgress.SetPosition(0);
   const SlidePath path = SlideInPath(platform::Current().shell, Width(), Height());
@@ -70,6 +74,8 @@ void TPWind::FormShow(fw::Component&) {
   State.SetCaption(Message(language::kMsgOptimizationRunning));
   Timer2.SetEnabled(true);
 }
+
+void TPWind::FormHide(fw::Component&) { Image1.SetPicture(fw::Bitmap()); }
 
 void TPWind::Timer2Timer(fw::Component&) {
   Timer2.SetEnabled(false);

@@ -48,7 +48,8 @@ class TPWind : public fw::Form {
   // Closes at once and shows no report: a request that ended before its run began.
   void Dismiss();
 
-  void FormShow(fw::Component& sender);
+  void FormShow(fw::Component& sender);  // draws the background
+  void FormHide(fw::Component& sender);  // and lets it go
   void Timer2Timer(fw::Component& sender);
   void FormCloseQuery(fw::Component& sender, bool& can_close);
   void Timer1Timer(fw::Component& sender);

@@ -66,8 +66,6 @@ TOWind::TOWind()
       Button1(*this, kButton1),
       Timer1(this, "Timer1", kAutoCloseMs, false),
       Timer2(this, "Timer2", kSlideStepMs, false) {
-  DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
-  Image1.Invalidate();
   Label1.SetFont(fw::Font{.bold = true, .color = fw::Rgb(255, 255, 255)});
   Shape1.SetBrushColor(kPanel);
   Shape1.SetPenColor(kPanelOutline);
@@ -87,6 +85,7 @@ TOWind::TOWind()
   FAbort.SetHint("Abort optimization");
 
   OnShow = fw::Bind(this, &TOWind::FormShow);
+  OnHide = fw::Bind(this, &TOWind::FormHide);
   Timer1.OnTimer = fw::Bind(this, &TOWind::Timer1Timer);
   Timer2.OnTimer = fw::Bind(this, &TOWind::Timer2Timer);
   Button1.OnClick = fw::Bind(this, &TOWind::Button1Click);
@@ -103,12 +102,20 @@ void TOWind::ShowFigures(const ReportView& view) {
 }
 
 void TOWind::FormShow(fw::Component&) {
+  // The background exists while the window shows: it is drawn in a moment, and a window that
+  // most runs never show would hold it for the program's whole life.
+  if (Image1.Picture().Width() == 0) {
+    DrawReportBackground(Image1.Picture(), kImage1.bounds.width, kImage1.bounds.height, fw::CurrentScale());
+    Image1.Invalidate();
+  }
   const SlidePath path = SlideInPath(platform::Current().shell, Width(), Height());
   stop_left_ = path.stop_left;
   SetPosition(path.start_left, path.top);
   Timer2.SetEnabled(true);
   Timer1.SetEnabled(true);  // already running after an early hide: the minute is not restarted
 }
+
+void TOWind::FormHide(fw::Component&) { Image1.SetPicture(fw::Bitmap()); }
 
 void TOWind::Timer2Timer(fw::Component&) {
   Timer2.SetEnabled(false);

@@ -45,7 +45,8 @@ class TOWind : public fw::Form {
   // Copies the figures into their labels.
   void ShowFigures(const ReportView& view);
 
-  void FormShow(fw::Component& sender);
+  void FormShow(fw::Component& sender);  // draws the background
+  void FormHide(fw::Component& sender);  // and lets it go
   void Timer2Timer(fw::Component& sender);
   void Timer1Timer(fw::Component& sender);
   void Button1Click(fw::Component& sender);

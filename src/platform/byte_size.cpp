@@ -1,9 +1,7 @@
 #include "platform/byte_size.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string_view>
 
 #include "platform/platform.h"
 
@@ -12,6 +10,39 @@ namespace {
 
 constexpr const char* kUnitNames[] = {"Bytes", "KB", "MB", "GB", "TB"};
 constexpr int kLargestUnit = 4;
+
+// value / 1024^unit with two decimals, the exact quotient rounded half to even, from the
+// value as a double holds it. Integer arithmetic: the floating-point formatter of the C++
+// library would add a fifth of the program's size for this one figure. Only non-negative
+// values are divided (unit > 0).
+std::string FixedTwoDecimals(int64_t value, int unit, char decimal_separator) {
+  const bool negative = value < 0;
+  // The magnitude as the double the caller's figure went through (2^63 for the minimum).
+  const double as_double = std::fabs(static_cast<double>(value));
+  const auto magnitude = static_cast<uint64_t>(as_double);
+  const int shift = 10 * unit;
+  uint64_t hundredths;
+  std::string whole;
+  if (shift == 0) {
+    whole = std::to_string(magnitude);
+    hundredths = 0;
+  } else {
+    const uint64_t low = magnitude & ((uint64_t{1} << shift) - 1);
+    const uint64_t scaled = low * 100;  // below 100 * 2^40
+    uint64_t fraction = scaled >> shift;
+    const uint64_t rest = scaled & ((uint64_t{1} << shift) - 1), half = uint64_t{1} << (shift - 1);
+    if (rest > half || (rest == half && (fraction & 1) != 0)) ++fraction;
+    const uint64_t total = (magnitude >> shift) * 100 + fraction;
+    whole = std::to_string(total / 100);
+    hundredths = total % 100;
+  }
+  std::string text = negative ? "-" : "";
+  text += whole;
+  text += decimal_separator;
+  text += static_cast<char>('0' + hundredths / 10);
+  text += static_cast<char>('0' + hundredths % 10);
+  return text;
+}
 
 }  // namespace
 
@@ -38,12 +69,9 @@ std::string FormatByteSize(int64_t value, bool whole_units, char decimal_separat
   if (whole_units) {
     text = std::to_string(RoundHalfEven(x));
   } else {
-    char digits[32];
-    const auto result = std::to_chars(digits, digits + sizeof digits, x, std::chars_format::fixed, 2);
-    std::string_view number(digits, static_cast<size_t>(result.ptr - digits));
+    const std::string number = FixedTwoDecimals(value, unit, decimal_separator);
     if (number.size() < 8) text.assign(8 - number.size(), ' ');
     text.append(number);
-    if (const auto dot = text.rfind('.'); dot != std::string::npos) text[dot] = decimal_separator;
   }
   text += ' ';
   text += kUnitNames[unit];

@@ -101,7 +101,8 @@ TForm1::TForm1(state::SortState& sort)
 void TForm1::FormShow(fw::Component&) {
   program_files_.clear();  // each showing reads the files afresh
   ListView1.Clear();
-  ImageList1.Clear();
+  ImageList1.Clear();  // the files' pictures go with them
+  stand_in_image_ = -1;
   StatusBar1.SetPanelText(0, "");
   StatusBar1.SetPanelText(1, "");
   Timer1.SetEnabled(true);
@@ -134,7 +135,6 @@ void TForm1::Fill() {
   {
     const ShowRows show{ListView1};
     ListView1.Clear();
-    ImageList1.Clear();
     ProcList1.ScanProcesses();
     for (int i = 0; i < ProcList1.ProcessList.Count(); ++i) {
       // NT's idle pseudo-process (ID 0, its bracketed name first in sorted order) is no program.
@@ -160,7 +160,7 @@ void TForm1::AddRow(int index) {
     // Taken at once: the kept files may be dropped by a showing of the window later on.
     const ProgramFile& file = ProgramFileAt(path);
     row.caption = file.info.ProductName;
-    row.image_index = ImageList1.Add(file.picture ? *file.picture : ImageList2.Image(0));
+    row.image_index = file.image_index;
   }
   auto figures = std::make_shared<RowFigures>();
   figures->process_id = pid;
@@ -177,15 +177,22 @@ void TForm1::AddRow(int index) {
 const TForm1::ProgramFile& TForm1::ProgramFileAt(const std::string& path) {
   const std::string key = platform::LowerCase(path);
   if (auto known = program_files_.find(key); known != program_files_.end()) return known->second;
-  ProgramFile file{ReadExeInfo(path), std::nullopt};
+  ProgramFile file{ReadExeInfo(path)};
   platform::Shell& shell = platform::Current().shell;
   const platform::IconHandle icon = shell.SmallFileIcon(path);
   platform::IconPicture picture;
   // At the size the list shows it on this display.
   if (icon != 0 && shell.DrawIconPicture(icon, fw::CurrentScale().Size(kIconSize), picture))
-    file.picture = fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque);
+    file.image_index =
+        ImageList1.Add(fw::Bitmap::FromPixels(picture.size, picture.size, picture.pixels, picture.opaque));
   if (icon != 0) shell.DestroyIcon(icon);
+  if (file.image_index < 0) file.image_index = StandInImage();
   return program_files_.emplace(key, std::move(file)).first->second;
+}
+
+int TForm1::StandInImage() {
+  if (stand_in_image_ < 0) stand_in_image_ = ImageList1.Add(ImageList2.Image(0));
+  return stand_in_image_;
 }
 
 void TForm1::ShowCount() {

@@ -67,12 +67,13 @@ class TForm1 : public fw::Form {
   void AddRow(int index);
   // What a row shows of its program file. Read once per showing of the window: a refresh then
   // costs the process list and the working sets only, where the version block and the shell's
-  // icon are most of a row's time.
+  // icon are most of a row's time. Its picture enters ImageList1 once, so a refresh adds none.
   struct ProgramFile {
     TExeInfo info;
-    std::optional<fw::Bitmap> picture;  // none: the stand-in picture
+    int image_index = -1;  // in ImageList1
   };
   const ProgramFile& ProgramFileAt(const std::string& path);
+  int StandInImage();  // the stand-in picture's place in ImageList1, added once per showing
   void ShowCount();
   // The process ID in the "ID" cell of a row; false when there is no such row or number.
   bool RowProcessId(int row, uint32_t& process_id) const;
@@ -84,6 +85,7 @@ class TForm1 : public fw::Form {
   state::SortState& sort_;
   fw::RepeatableWork fill_;  // a refresh asked for during a fill runs once after it
   std::unordered_map<std::string, ProgramFile> program_files_;  // by the path in lower case
+  int stand_in_image_ = -1;
 };
 
 }  // namespace nimbrel::processes

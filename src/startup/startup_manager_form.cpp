@@ -72,7 +72,9 @@ TForm2::TForm2(state::SortState& sort)
   font.name = "MS Sans Serif";
   SetFont(font);
   const fw::DisplayScale scale = fw::CurrentScale();
-  Image1.SetPicture(fw::Bitmap(scale.Size(600), scale.Size(369), fw::Rgb(137, 172, 222)));
+  // The background is one colour: the form's own, rather than a window-sized picture in Image1
+  // that would hold a megabyte for as long as the program runs.
+  SetColor(fw::Rgb(137, 172, 222));
   ListView1.AddColumn({"Entry name", 170, fw::Alignment::Left});
   // The four fit the list's width without a scroll bar.
   ListView1.AddColumn({"Filename", 220, fw::Alignment::Left});

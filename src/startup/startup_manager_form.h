@@ -21,7 +21,7 @@ class TForm2 : public fw::Form {
   // `sort` is the program state's sort of this list, kept while the window comes and goes.
   explicit TForm2(state::SortState& sort);
 
-  fw::Image Image1;  // background
+  fw::Image Image1;  // no picture: the form itself has the background colour
   fw::ListView ListView1;
   fw::BitBtn BitBtn2;  // "Refresh"
   fw::BitBtn BitBtn3;  // "Delete"

@@ -168,10 +168,17 @@ TEST_P(ScaledLayoutTest, PicturesSpanTheirControlsOnTheDisplay) {
     EXPECT_EQ(image.Picture().Width(), e.right - e.left) << image.Name() << " at " << b.top;
     EXPECT_EQ(image.Picture().Height(), e.bottom - e.top) << image.Name() << " at " << b.top;
   };
+  // The progress and report windows draw theirs when they show and let them go when they hide.
+  windows->PWind.Show();
+  windows->OWind.Show();
   for (const fw::Image* image :
        {&m.iBackground, &m.iSelected, &m.iSelector, &m.iSeparator1, &m.iSeparator4, &m.Image3, &m.Image5,
         &m.Image7, &m.Image6, &windows->PWind.Image1, &windows->OWind.Image1})
     spans(*image);
+  windows->OWind.Hide();
+  windows->PWind.Hide();
+  EXPECT_EQ(windows->OWind.Image1.Picture().Width(), 0);
+  EXPECT_EQ(windows->PWind.Image1.Picture().Width(), 0);
   // The selection and hover bars move to entries whose display heights differ by a pixel
   // at some scales (hMenu1 lies one pixel lower than the others' grid).
   for (fw::Label* entry : {&m.hMenu1, &m.hMenu2, &m.hMenu5, &m.hMenu1}) {

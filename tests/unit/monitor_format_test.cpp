@@ -43,6 +43,11 @@ TEST(FormatByteSize, Table) {
       {1152, false, '.', "    1.12 KB"},              // exactly 1.125: the tie goes to the even digit
       {-52428800, false, ',', "-52428800,00 Bytes"},  // wider than the field: not cut
       {17179869184, false, '.', "   16.00 GB"},
+      {1441792, false, '.', "    1.38 MB"},  // exactly 1.375: the tie goes up to the even 8
+      {1048575, false, '.', " 1024.00 KB"},  // the hundredths carry into the whole number
+      {1034, false, '.', "    1.01 KB"},
+      {int64_t{1} << 62, false, '.', "4194304.00 TB"},
+      {std::numeric_limits<int64_t>::min(), false, '.', "-9223372036854775808.00 Bytes"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(FormatByteSize(c.value, c.whole_units, c.separator), c.text)

@@ -100,6 +100,7 @@ TEST(Bitmap, OpaqueMaskAndVersion) {
   const uint64_t v0 = b.Version();
   b.SetOpaque(1, 1, false);
   EXPECT_FALSE(b.Opaque(1, 1));
+  EXPECT_TRUE(b.Opaque(0, 0) && b.Opaque(2, 1) && b.Opaque(3, 3)) << "only that pixel is cut out";
   const uint64_t v1 = b.Version();
   EXPECT_GT(v1, v0);
   b.SetPixel(2, 2, kRed);
@@ -111,6 +112,15 @@ TEST(Bitmap, OpaqueMaskAndVersion) {
   EXPECT_EQ(b.Width(), 2);
   EXPECT_EQ(b.Pixels().size(), 6u);
   EXPECT_TRUE(b.Opaque(1, 2));
+  EXPECT_TRUE(b.Opaque(1, 1)) << "a resized picture is opaque everywhere again";
+
+  // An icon's mask: its transparent pixels only; pixels the mask does not reach stay opaque.
+  const fw::Bitmap icon = fw::Bitmap::FromPixels(3, 2, {1, 2, 3, 4, 5, 6}, {1, 0, 1, 1});
+  EXPECT_FALSE(icon.Opaque(1, 0));
+  EXPECT_TRUE(icon.Opaque(0, 0) && icon.Opaque(2, 0) && icon.Opaque(0, 1) && icon.Opaque(2, 1));
+  EXPECT_EQ(icon.Pixels()[3], 4u);
+  const fw::Bitmap solid = fw::Bitmap::FromPixels(2, 1, {7, 8}, {1, 1});
+  EXPECT_TRUE(solid.Opaque(0, 0) && solid.Opaque(1, 0));
 }
 
 Histories Flat(int32_t ram, int32_t page, int32_t cpu) {

@@ -101,7 +101,7 @@ TEST_F(ProcessFormWithProgramsTest, WithoutAnIdleProcessTheFirstNameIsAProgramAn
 TEST_F(ProcessFormWithProgramsTest, RowsGetTheirFilesIconOrTheStandInPicture) {
   sim.shell.SetNoIcon("C:\\Tools\\tool.exe");
   ShowAndFill();
-  ASSERT_EQ(form.ImageList1.Count(), 5);
+  ASSERT_EQ(form.ImageList1.Count(), 4) << "three icons and one stand-in that two rows share";
   for (int i = 0; i < form.ListView1.ItemCount(); ++i) {
     const fw::ListItem& row = form.ListView1.Item(i);
     ASSERT_GE(row.image_index, 0);

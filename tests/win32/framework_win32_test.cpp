@@ -504,6 +504,34 @@ TEST_F(Win32FrameworkTest, NotebookPagesShowTheirControlsOnlyWhileActive) {
   EXPECT_EQ(pixel(115, 45), RGB(0, 0, 255));
 }
 
+TEST_F(Win32FrameworkTest, AThemedChildGetsTheFormsPictureForItsOwnRectangle) {
+  PagedForm& form = app_->CreateForm<PagedForm>();
+  form.Show();
+  app_->ProcessMessages();
+  HDC screen = ::GetDC(nullptr);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 40, 40);
+  ::ReleaseDC(nullptr, screen);
+  HGDIOBJ old = ::SelectObject(dc, bitmap);
+  const RECT whole{0, 0, 40, 40};
+  ::FillRect(dc, &whole, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+  // As DrawThemeParentBackground asks: a child's DC moved to the form's coordinates (the
+  // form's point (105, 35) at the child's corner) and clipped to the child's 30 x 30.
+  ::SetViewportOrgEx(dc, -105, -35, nullptr);
+  HRGN clip = ::CreateRectRgn(0, 0, 30, 30);
+  ::SelectClipRgn(dc, clip);
+  ::DeleteObject(clip);
+  ::SendMessageW(Hwnd(form), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  ::SelectClipRgn(dc, nullptr);
+  ::SetViewportOrgEx(dc, 0, 0, nullptr);
+  EXPECT_EQ(::GetPixel(dc, 10, 10), RGB(255, 0, 0)) << "the picture at the form's (115, 45)";
+  EXPECT_EQ(::GetPixel(dc, 25, 25), RGB(137, 172, 222)) << "the page beside it";
+  EXPECT_EQ(::GetPixel(dc, 35, 35), RGB(0, 0, 0)) << "outside the child: left alone";
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+}
+
 TEST_F(Win32FrameworkTest, TimersFireThroughTheMessageLoop) {
   ShowDemo();
   int ticks = 0;

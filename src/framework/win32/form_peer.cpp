@@ -1,4 +1,4 @@
-// A form as a top-level window whose client area is a back buffer of painted controls.
+// A form as a top-level window whose client area is composed of its painted controls.
 #include <windowsx.h>
 
 #include <algorithm>
@@ -21,29 +21,28 @@ RECT Intersect(const RECT& a, const RECT& b) {
   return r;
 }
 
-void Fill(uint32_t* bits, int width, const RECT& area, const RECT& clip, Color color) {
+void Fill(const PixelTarget& target, const RECT& area, const RECT& clip, Color color) {
   const RECT r = Intersect(area, clip);
   const uint32_t value = Pack(color);
-  for (LONG y = r.top; y < r.bottom; ++y)
-    std::fill(bits + y * width + r.left, bits + y * width + r.right, value);
+  for (LONG y = r.top; y < r.bottom; ++y) std::fill(target.At(r.left, y), target.At(r.right, y), value);
 }
 
-void PaintTree(const Control& control, uint32_t* bits, int width, int height, const RECT& clip) {
+void PaintTree(const Control& control, const PixelTarget& target, const RECT& clip) {
   if (!control.Visible()) return;
   const RECT area = Intersect(FormRect(control), clip);
   switch (control.Kind()) {
     case ControlKind::Notebook:
-      Fill(bits, width, area, clip, control.GetColor());
+      Fill(target, area, clip, control.GetColor());
       break;
     case ControlKind::Panel:
-      if (!control.Transparent()) Fill(bits, width, area, clip, control.GetColor());
+      if (!control.Transparent()) Fill(target, area, clip, control.GetColor());
       break;
     default:
-      if (IsPaintedKind(control.Kind())) PaintControl(control, bits, width, height, clip);
+      if (IsPaintedKind(control.Kind())) PaintControl(control, target, clip);
       break;
   }
   if (const auto* container = dynamic_cast<const WinControl*>(&control))
-    for (const Control* child : container->Children()) PaintTree(*child, bits, width, height, area);
+    for (const Control* child : container->Children()) PaintTree(*child, target, area);
 }
 
 }  // namespace
@@ -52,7 +51,7 @@ bool IsPaintedKind(ControlKind kind) {
   return kind == ControlKind::Image || kind == ControlKind::Shape || kind == ControlKind::Gauge;
 }
 
-void PaintControl(const Control& control, uint32_t* bits, int width, int /*height*/, const RECT& clip) {
+void PaintControl(const Control& control, const PixelTarget& target, const RECT& clip) {
   const RECT area = Intersect(FormRect(control), clip);
   if (area.left >= area.right || area.top >= area.bottom) return;
   const POINT o = FormOffset(control);
@@ -62,12 +61,21 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
       const auto& pixels = picture.Pixels();
       const LONG right = std::min<LONG>(area.right, o.x + picture.Width());
       const LONG bottom = std::min<LONG>(area.bottom, o.y + picture.Height());
+      if (picture.AllOpaque()) {
+        // Whole rows at once where nothing is cut out, as in a window-sized background.
+        for (LONG y = area.top; y < bottom && area.left < right; ++y) {
+          const auto* from =
+              pixels.data() + static_cast<size_t>((y - o.y) * picture.Width() + (area.left - o.x));
+          std::copy(from, from + (right - area.left), target.At(area.left, y));
+        }
+        break;
+      }
       for (LONG y = area.top; y < bottom; ++y) {
         const int py = static_cast<int>(y - o.y);
         for (LONG x = area.left; x < right; ++x) {
           const int px = static_cast<int>(x - o.x);
           if (picture.Opaque(px, py))
-            bits[y * width + x] = pixels[static_cast<size_t>(py * picture.Width() + px)];
+            *target.At(x, y) = pixels[static_cast<size_t>(py * picture.Width() + px)];
         }
       }
       break;
@@ -75,16 +83,15 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
     case ControlKind::Shape: {
       const auto& shape = static_cast<const Shape&>(control);
       const RECT full = FormRect(control);
-      Fill(bits, width, full, clip, shape.PenColor());
+      Fill(target, full, clip, shape.PenColor());
       const RECT inner{full.left + 1, full.top + 1, full.right - 1, full.bottom - 1};
-      if (inner.right > inner.left && inner.bottom > inner.top)
-        Fill(bits, width, inner, clip, shape.BrushColor());
+      if (inner.right > inner.left && inner.bottom > inner.top) Fill(target, inner, clip, shape.BrushColor());
       break;
     }
     case ControlKind::Gauge: {
       const auto& gauge = static_cast<const Gauge&>(control);
       const RECT full = FormRect(control);
-      Fill(bits, width, full, clip, gauge.BackColor());
+      Fill(target, full, clip, gauge.BackColor());
       const bool horizontal = gauge.GetKind() == GaugeKind::Horizontal;
       // The share of the bar's length on the display, not the design's length scaled.
       const int filled = gauge.FilledLength(horizontal ? full.right - full.left : full.bottom - full.top);
@@ -94,7 +101,7 @@ void PaintControl(const Control& control, uint32_t* bits, int width, int /*heigh
       } else {
         bar.top = full.bottom - filled;  // grows upwards
       }
-      Fill(bits, width, bar, clip, gauge.ForeColor());
+      Fill(target, bar, clip, gauge.ForeColor());
       break;
     }
     default:
@@ -217,7 +224,6 @@ void FormPeer::SyncBounds() {
     ::SetWindowPos(hwnd_, nullptr, form_.Left(), form_.Top(), r.right - r.left, r.bottom - r.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
   });
-  dirty_ = true;
 }
 
 void FormPeer::SyncVisible() {
@@ -288,7 +294,6 @@ void FormPeer::SyncWindowState() {
 }
 
 void FormPeer::InvalidateBackground(const RECT& rect) {
-  dirty_ = true;
   if (hwnd_ == nullptr) return;
   ::InvalidateRect(hwnd_, &rect, FALSE);
   for (auto& [hwnd, child] : children_) {
@@ -301,35 +306,35 @@ void FormPeer::InvalidateBackground(const RECT& rect) {
   }
 }
 
-void FormPeer::EnsureComposed() {
-  RECT client;
-  ::GetClientRect(hwnd_, &client);
-  const RECT design = ClientRect(form_);
-  const int width = std::max<int>(client.right, design.right);
-  const int height = std::max<int>(client.bottom, design.bottom);
-  if (width != back_.Width() || height != back_.Height()) dirty_ = true;
-  if (!dirty_) return;
-  if (!back_.Resize(std::max(width, 1), std::max(height, 1))) return;
-  const RECT all{0, 0, back_.Width(), back_.Height()};
-  Fill(back_.Bits(), back_.Width(), all, all, form_.GetColor());
-  for (const Control* child : form_.Children())
-    PaintTree(*child, back_.Bits(), back_.Width(), back_.Height(), all);
-  dirty_ = false;
+HDC FormPeer::Compose(const RECT& area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return nullptr;
+  if ((scratch_.Width() < width || scratch_.Height() < height) &&
+      !scratch_.Resize(std::max(width, scratch_.Width()), std::max(height, scratch_.Height())))
+    return nullptr;
+  const PixelTarget target{scratch_.Bits(), scratch_.Width(), {area.left, area.top}};
+  Fill(target, area, area, form_.GetColor());
+  for (const Control* child : form_.Children()) PaintTree(*child, target, area);
+  return scratch_.Dc();
+}
+
+void FormPeer::ReleaseLargeScratch() {
+  if (scratch_.Width() * scratch_.Height() > kKeptScratchPixels) scratch_.Release();
 }
 
 void FormPeer::PaintBackground(HDC dc, HWND child) {
-  EnsureComposed();
   RECT r;
   ::GetClientRect(child, &r);
   POINT origin{0, 0};
   ::MapWindowPoints(child, hwnd_, &origin, 1);
-  ::BitBlt(dc, 0, 0, r.right, r.bottom, back_.Dc(), origin.x, origin.y, SRCCOPY);
+  const RECT area{origin.x, origin.y, origin.x + r.right, origin.y + r.bottom};
+  if (HDC composed = Compose(area)) ::BitBlt(dc, 0, 0, r.right, r.bottom, composed, 0, 0, SRCCOPY);
+  ReleaseLargeScratch();
 }
 
 void FormPeer::Paint() {
   PAINTSTRUCT ps;
   HDC dc = ::BeginPaint(hwnd_, &ps);
-  EnsureComposed();
   // The form does not clip its children (see-through labels need what lies beneath
   // them), so it leaves out those that paint their own rectangle.
   for (auto& [hwnd, child] : children_) {
@@ -340,8 +345,10 @@ void FormPeer::Paint() {
     ::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
   }
   const RECT& p = ps.rcPaint;
-  ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, back_.Dc(), p.left, p.top, SRCCOPY);
+  if (HDC composed = Compose(p))
+    ::BitBlt(dc, p.left, p.top, p.right - p.left, p.bottom - p.top, composed, 0, 0, SRCCOPY);
   ::EndPaint(hwnd_, &ps);
+  ReleaseLargeScratch();
 }
 
 Control* FormPeer::PaintedControlAt(int x, int y) {
@@ -449,11 +456,24 @@ LRESULT FormPeer::HandleMessage(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_PAINT:
       Paint();
       return 0;
-    case WM_PRINTCLIENT:
-      // Themed controls ask for the parent's background this way.
-      EnsureComposed();
-      ::BitBlt(reinterpret_cast<HDC>(wparam), 0, 0, back_.Width(), back_.Height(), back_.Dc(), 0, 0, SRCCOPY);
+    case WM_PRINTCLIENT: {
+      // Themed controls ask for the parent's background this way, each for its own rectangle:
+      // the DC's clip box, in the form's coordinates. Only that much is composed.
+      HDC target = reinterpret_cast<HDC>(wparam);
+      RECT client;
+      ::GetClientRect(hwnd_, &client);
+      const RECT design = ClientRect(form_);
+      const RECT all{0, 0, std::max(client.right, design.right), std::max(client.bottom, design.bottom)};
+      RECT box, area = all;
+      const int clip = ::GetClipBox(target, &box);
+      if (clip == NULLREGION) return 0;
+      if (clip != ERROR) area = Intersect(all, box);
+      if (HDC composed = Compose(area))
+        ::BitBlt(target, area.left, area.top, area.right - area.left, area.bottom - area.top, composed, 0, 0,
+                 SRCCOPY);
+      ReleaseLargeScratch();
       return 0;
+    }
     case WM_CTLCOLORSTATIC: {
       ChildPeer* child = ChildOf(reinterpret_cast<HWND>(lparam));
       if (child == nullptr || !child->SeeThrough()) break;

@@ -13,9 +13,10 @@ namespace nimbrel::fw::win32 {
 
 class ChildPeer;
 
-// A form's window. Its client area shows a back buffer holding the form colour and
-// every painted control (pictures, shapes, gauges, coloured containers); see-through
-// children copy their background from it, so texts sit on the skin with no flicker.
+// A form's window. Its client area shows the form colour and every painted control
+// (pictures, shapes, gauges, coloured containers), composed for each paint; see-through
+// children copy their background from the same composition, so texts sit on the skin with
+// no flicker.
 class FormPeer final : public Win32Peer {
  public:
   explicit FormPeer(Form& form);
@@ -51,15 +52,20 @@ class FormPeer final : public Win32Peer {
   void HideOwnedWindows();
   void ShowOwnedWindowsAgain();
   void SyncWindowState();
-  void EnsureComposed();
+  // The form's picture of `area` (form client coordinates) at (0, 0) of a memory DC: the form's
+  // colour and its painted controls, composed when asked rather than kept for the window's
+  // life, which would hold a window-sized picture beside the pictures it is made of.
+  HDC Compose(const RECT& area);
+  // A scratch picture the size of a few labels stays for the next; a larger one goes at once.
+  void ReleaseLargeScratch();
+  static constexpr int kKeptScratchPixels = 16384;
   void Paint();
   Control* PaintedControlAt(int x, int y);
   void OnMoved();
 
   Form& form_;
   HWND hwnd_ = nullptr;
-  Surface back_;
-  bool dirty_ = true;
+  Surface scratch_;
   Control* pressed_ = nullptr;
   std::unordered_map<HWND, ChildPeer*> children_;
   HWND tooltip_ = nullptr;  // created with the first hint, destroyed with the form
@@ -127,8 +133,15 @@ class PaintedPeer final : public Win32Peer {
 
 // The peer of any control but a form; null when its form has no window.
 std::unique_ptr<ControlPeer> CreateControlPeer(Control& control);
-// Draws a painted control into the form's back buffer, clipped to `clip`.
-void PaintControl(const Control& control, uint32_t* bits, int width, int height, const RECT& clip);
+// Pixels of a composed picture: `bits` rows of `stride` pixels, bits[0] at the form's point `origin`.
+struct PixelTarget {
+  uint32_t* bits;
+  int stride;
+  POINT origin;
+  uint32_t* At(LONG x, LONG y) const { return bits + (y - origin.y) * stride + (x - origin.x); }
+};
+// Draws a painted control into a composed picture of its form, clipped to `clip`.
+void PaintControl(const Control& control, const PixelTarget& target, const RECT& clip);
 bool IsPaintedKind(ControlKind kind);
 
 }  // namespace nimbrel::fw::win32

@@ -380,6 +380,14 @@ bool Surface::Resize(int width, int height) {
   return true;
 }
 
+void Surface::Release() {
+  if (dc_ && old_ != nullptr) ::SelectObject(dc_.Get(), old_);
+  old_ = nullptr;
+  bitmap_ = GdiObject();
+  bits_ = nullptr;
+  width_ = height_ = 0;
+}
+
 UINT TextExtentMessage() {
   static const UINT message = ::RegisterWindowMessageW(L"NimbrelTextExtent");
   return message;

@@ -74,6 +74,7 @@ class Surface {
   Surface& operator=(const Surface&) = delete;
   // Keeps the content when the size does not change. False when GDI refused.
   bool Resize(int width, int height);
+  void Release();  // no picture (width and height 0) until the next Resize
   int Width() const { return width_; }
   int Height() const { return height_; }
   uint32_t* Bits() { return bits_; }

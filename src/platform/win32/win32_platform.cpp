@@ -1,5 +1,6 @@
 // The real platform, built once for the life of the program.
 #include <atomic>
+#include <cstdlib>
 #include <string>
 
 #include "platform/diagnostics.h"
@@ -49,3 +50,10 @@ Platform& InstallSystemPlatform() {
 }
 
 }  // namespace nimbrel::platform
+
+// An exception that nothing caught ends the program at once, as the C++ library's own handler
+// does after it printed the exception's demangled name: a windowed program has no console to
+// print to, and the demangler alone is a twentieth of the program's size.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
