@@ -15,9 +15,9 @@ from conftest import SETTINGS_KEY
 from wine_env import ROOT, Launched, eventually
 
 SETUP = ROOT / "build" / "dist" / "nimbrel-setup.exe"
-# The setup's size budget. It was 600 KiB, with the setup at 592 KiB; the eleven translations
-# (16 KB compressed) and the plugin that asks Windows for its language (1 KB) took it to 610 KiB.
-SETUP_LIMIT = 620 * 1024
+# The setup's size budget: a download users fetch again for every update (about 370 KB with
+# the program built for size and the eleven translations).
+SETUP_LIMIT = 600 * 1024
 LANGUAGE_FILES = {"English.lng": ROOT / "src" / "resources" / "english.lng",
                   **{p.name: p for p in (ROOT / "src" / "resources" / "languages").glob("*.lng")}}
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\Nimbrel"
