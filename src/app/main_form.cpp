@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -209,10 +210,22 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
       kind_(kind),
       program_(program),
       monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)) {
+  BindHandlers();
+  {
+    // Design states: no handler runs for them, wherever they stand.
+    const fw::DesignPhase design(*this);
+    SetDesignStates();
+  }
+  SyncEngineOptions();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetDesignStates() {
   PaintSkin();
   platform::StartupMark("main window controls built, skin drawn");
 
-  // Design states, set before any handler is bound so that none runs here.
   iSelector.Hide();
   SetStyle(oOption1, true);
   for (fw::Gauge* g : {&uCPU1, &uCPU2}) g->SetForeColor(kCpuBar);
@@ -266,13 +279,7 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
-
-  SyncEngineOptions();
-  BindHandlers();
-  FormCreate();
 }
-
-TMainForm::~TMainForm() = default;
 
 void TMainForm::PaintSkin() {
   // Pictures are drawn at the display's scale, so they stay sharp on a scaled display.
@@ -313,8 +320,11 @@ void TMainForm::PaintSkin() {
     if (auto* l = dynamic_cast<fw::Label*>(c)) l->SetTransparent(true);
 }
 
+// The binding table: every control's handler, in one place. Controls whose handler only
+// hands an event on are bound to where it goes, without a member of their own.
 void TMainForm::BindHandlers() {
   using fw::Bind;
+  using scheduler::ScheduleEvent;
   OnShow = Bind(this, &TMainForm::FormShow);
   OnClose = Bind(this, &TMainForm::FormClose);
   for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5})
@@ -323,8 +333,11 @@ void TMainForm::BindHandlers() {
     h->OnMouseEnter = Bind(this, &TMainForm::hMenuMouseEnter);
     h->OnMouseLeave = Bind(this, &TMainForm::hMenuMouseLeave);
   }
-  Label14.OnClick = Bind(this, &TMainForm::Label14Click);
-  Label15.OnClick = Bind(this, &TMainForm::Label15Click);
+  // The two manager entries of the tray menu open their windows, as the window's entries do.
+  for (fw::NotifyEvent* e : {&Label14.OnClick, &Processmanager1.OnClick})
+    *e = Bind(this, &TMainForm::Label14Click);
+  for (fw::NotifyEvent* e : {&Label15.OnClick, &Startupmanager1.OnClick})
+    *e = Bind(this, &TMainForm::Label15Click);
   Image7.OnClick = Bind(this, &TMainForm::Image7Click);
   Label16.OnClick = Bind(this, &TMainForm::Label16Click);
   Label16.OnMouseEnter = Bind(this, &TMainForm::Label16MouseEnter);
@@ -338,23 +351,29 @@ void TMainForm::BindHandlers() {
   HotKey1.OnChange = Bind(this, &TMainForm::HotKey1Change);
   TrayIcon.OnMinimizeToTray = Bind(this, &TMainForm::TrayIconMinimizeToTray);
   TrayIcon.OnBalloonHintClick = Bind(this, &TMainForm::TrayIconBalloonHintClick);
-  HotKeyManager1.OnHotKeyPressed = [this](fw::Component& sender, fw::ShortCut shortcut, int id) {
-    HotKeyManager1HotKeyPressed(sender, shortcut, id);
-  };
+  HotKeyManager1.OnHotKeyPressed = Bind(this, &TMainForm::HotKeyManager1HotKeyPressed);
 
+  // Schedule page and its timers: each event goes to the schedule model; the CPU options
+  // also reach the worker, which reads them from another thread.
+  const auto schedule = [this](ScheduleEvent event, bool engine_option = false) {
+    return [this, event, engine_option](fw::Component&) {
+      Schedule(event);
+      if (engine_option) SyncEngineOptions();
+    };
+  };
   AutoOptimize.OnTimer = Bind(this, &TMainForm::AutoOptimizeTimer);
-  Timer1.OnTimer = Bind(this, &TMainForm::Timer1Timer);
-  Timer2.OnTimer = Bind(this, &TMainForm::Timer2Timer);
-  option4_1.OnClick = Bind(this, &TMainForm::option4_1Click);
-  option4_1_1.OnChange = Bind(this, &TMainForm::option4_1_1Change);
-  CheckBox1.OnClick = Bind(this, &TMainForm::CheckBox1Click);
-  ComboBox1.OnChange = Bind(this, &TMainForm::ComboBox1Change);
-  CheckBox2.OnClick = Bind(this, &TMainForm::CheckBox2Click);
-  ComboBox2.OnChange = Bind(this, &TMainForm::ComboBox2Change);
-  option4_2.OnClick = Bind(this, &TMainForm::option4_2Click);
-  option4_2_1.OnClick = Bind(this, &TMainForm::option4_2_1Click);
-  option4_2_2.OnClick = Bind(this, &TMainForm::option4_2_2Click);
-  option4_2_2_1.OnChange = Bind(this, &TMainForm::option4_2_2_1Change);
+  Timer1.OnTimer = schedule(ScheduleEvent::IntervalElapsed);
+  Timer2.OnTimer = schedule(ScheduleEvent::WindowsStartDelay);
+  option4_1.OnClick = schedule(ScheduleEvent::LowMemoryClicked);
+  option4_1_1.OnChange = schedule(ScheduleEvent::ThresholdMoved);
+  CheckBox1.OnClick = schedule(ScheduleEvent::IntervalClicked);
+  ComboBox1.OnChange = schedule(ScheduleEvent::IntervalChosen);
+  CheckBox2.OnClick = schedule(ScheduleEvent::WindowsStartClicked);
+  ComboBox2.OnChange = schedule(ScheduleEvent::StartDelayChosen);
+  option4_2.OnClick = schedule(ScheduleEvent::CheckCpuClicked, true);
+  option4_2_1.OnClick = schedule(ScheduleEvent::SmartCpuClicked, true);
+  option4_2_2.OnClick = schedule(ScheduleEvent::CustomCpuClicked, true);
+  option4_2_2_1.OnChange = schedule(ScheduleEvent::CpuThresholdMoved);
 
   IndicatorsTimer.OnTimer = Bind(this, &TMainForm::IndicatorsTimerTimer);
   Edit1.OnKeyPress = Bind(this, &TMainForm::Edit1KeyPress);
@@ -364,30 +383,27 @@ void TMainForm::BindHandlers() {
 
   BitBtn1.OnClick = Bind(this, &TMainForm::BitBtn1Click);
   BitBtn2.OnClick = Bind(this, &TMainForm::BitBtn2Click);
-  _VStart.OnClick = Bind(this, &TMainForm::_VStartClick);
-  _FStart.OnClick = Bind(this, &TMainForm::_FStartClick);
-  _MStart.OnClick = Bind(this, &TMainForm::_MStartClick);
-  FStart.OnClick = Bind(this, &TMainForm::FStartClick);
-  CStart.OnClick = Bind(this, &TMainForm::CStartClick);
   MemoryBar.OnChange = Bind(this, &TMainForm::MemoryBarChange);
-  RadioButton1.OnClick = Bind(this, &TMainForm::RadioButton1Click);
-  RadioButton2.OnClick = Bind(this, &TMainForm::RadioButton2Click);
-  RadioButton3.OnClick = Bind(this, &TMainForm::RadioButton3Click);
-  RadioButton4.OnClick = Bind(this, &TMainForm::RadioButton4Click);
-  RadioButton5.OnClick = Bind(this, &TMainForm::RadioButton5Click);
-
-  Optimizenow1.OnClick = Bind(this, &TMainForm::Optimizenow1Click);
+  // Each level: its button starts it, its option button stores it, and its tray item invokes
+  // the button's click action, which runs even while the button is disabled.
+  for (const LevelControls& row : Levels()) {
+    const int32_t level = row.level;
+    row.start->OnClick = [this, level](fw::Component&) { run_->StartLevel(level); };
+    row.choice->OnClick = [this, level](fw::Component&) { SetOptimizationType(level); };
+    row.item->OnClick = [start = row.start](fw::Component&) { start->Click(); };
+  }
+  Optimizenow1.OnClick = [this](fw::Component&) { BitBtn2.Click(); };
   Show1.OnClick = Bind(this, &TMainForm::Show1Click);
-  Veryfastoptimization1.OnClick = Bind(this, &TMainForm::Veryfastoptimization1Click);
-  Fastoptimization1.OnClick = Bind(this, &TMainForm::Fastoptimization1Click);
-  Mediumoptimization1.OnClick = Bind(this, &TMainForm::Mediumoptimization1Click);
-  Fulloptimize1.OnClick = Bind(this, &TMainForm::Fulloptimize1Click);
-  Customoptimization1.OnClick = Bind(this, &TMainForm::Customoptimization1Click);
-  // The two manager entries open their windows, as the command entries of the window do.
-  Processmanager1.OnClick = Bind(this, &TMainForm::Label14Click);
-  Startupmanager1.OnClick = Bind(this, &TMainForm::Label15Click);
   Settings1.OnClick = Bind(this, &TMainForm::Settings1Click);
   Exit1.OnClick = Bind(this, &TMainForm::Exit1Click);
+}
+
+std::array<TMainForm::LevelControls, 5> TMainForm::Levels() {
+  return {{{optimizer::kVeryFast, &_VStart, &RadioButton1, &Veryfastoptimization1},
+           {optimizer::kFast, &_FStart, &RadioButton2, &Fastoptimization1},
+           {optimizer::kMedium, &_MStart, &RadioButton3, &Mediumoptimization1},
+           {optimizer::kFull, &FStart, &RadioButton4, &Fulloptimize1},
+           {optimizer::kCustom, &CStart, &RadioButton5, &Customoptimization1}}};
 }
 
 void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
@@ -460,9 +476,9 @@ void TMainForm::ApplyTimerPeriods() { Schedule(scheduler::ScheduleEvent::Periods
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
-  fw::RadioButton* levels[] = {&RadioButton5, &RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
   const int32_t type = OptimizationType();
-  if (type >= 0 && type < 5) levels[type]->SetChecked(true);
+  for (const LevelControls& row : Levels())
+    if (row.level == type) row.choice->SetChecked(true);
 
   // 2. Timer periods from the choosers.
   ApplyTimerPeriods();
@@ -683,30 +699,6 @@ void TMainForm::AutoOptimizeTimer(fw::Component&) {
   ShowSchedule(scheduler::CheckLowMemory(ScheduleInput(), available, program_.monitor.CpuUsage));
 }
 
-using scheduler::ScheduleEvent;
-void TMainForm::Timer1Timer(fw::Component&) { Schedule(ScheduleEvent::IntervalElapsed); }
-void TMainForm::Timer2Timer(fw::Component&) { Schedule(ScheduleEvent::WindowsStartDelay); }
-void TMainForm::option4_1Click(fw::Component&) { Schedule(ScheduleEvent::LowMemoryClicked); }
-void TMainForm::option4_1_1Change(fw::Component&) { Schedule(ScheduleEvent::ThresholdMoved); }
-void TMainForm::CheckBox1Click(fw::Component&) { Schedule(ScheduleEvent::IntervalClicked); }
-void TMainForm::ComboBox1Change(fw::Component&) { Schedule(ScheduleEvent::IntervalChosen); }
-void TMainForm::CheckBox2Click(fw::Component&) { Schedule(ScheduleEvent::WindowsStartClicked); }
-void TMainForm::ComboBox2Change(fw::Component&) { Schedule(ScheduleEvent::StartDelayChosen); }
-// The CPU options also reach the worker, which reads them from another thread.
-void TMainForm::option4_2Click(fw::Component&) {
-  Schedule(ScheduleEvent::CheckCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_1Click(fw::Component&) {
-  Schedule(ScheduleEvent::SmartCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_2Click(fw::Component&) {
-  Schedule(ScheduleEvent::CustomCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_2_1Change(fw::Component&) { Schedule(ScheduleEvent::CpuThresholdMoved); }
-
 // ---------------------------------------------------------------- monitor
 
 void TMainForm::UpdateIndicators() {
@@ -761,25 +753,8 @@ void TMainForm::Edit1Change(fw::Component&) {
 
 void TMainForm::BitBtn1Click(fw::Component&) { CliUsed.SetCaption(run_->EmptyClipboard()); }
 void TMainForm::BitBtn2Click(fw::Component&) { run_->OptimizeNow(); }
-void TMainForm::_VStartClick(fw::Component&) { run_->StartLevel(optimizer::kVeryFast); }
-void TMainForm::_FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFast); }
-void TMainForm::_MStartClick(fw::Component&) { run_->StartLevel(optimizer::kMedium); }
-void TMainForm::FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFull); }
-void TMainForm::CStartClick(fw::Component&) { run_->StartLevel(optimizer::kCustom); }
 void TMainForm::MemoryBarChange(fw::Component&) {
   M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 }
-void TMainForm::RadioButton1Click(fw::Component&) { SetOptimizationType(optimizer::kVeryFast); }
-void TMainForm::RadioButton2Click(fw::Component&) { SetOptimizationType(optimizer::kFast); }
-void TMainForm::RadioButton3Click(fw::Component&) { SetOptimizationType(optimizer::kMedium); }
-void TMainForm::RadioButton4Click(fw::Component&) { SetOptimizationType(optimizer::kFull); }
-void TMainForm::RadioButton5Click(fw::Component&) { SetOptimizationType(optimizer::kCustom); }
-// The tray items invoke their button's click action, which runs even while it is disabled.
-void TMainForm::Optimizenow1Click(fw::Component&) { BitBtn2.Click(); }
-void TMainForm::Veryfastoptimization1Click(fw::Component&) { _VStart.Click(); }
-void TMainForm::Fastoptimization1Click(fw::Component&) { _FStart.Click(); }
-void TMainForm::Mediumoptimization1Click(fw::Component&) { _MStart.Click(); }
-void TMainForm::Fulloptimize1Click(fw::Component&) { FStart.Click(); }
-void TMainForm::Customoptimization1Click(fw::Component&) { CStart.Click(); }
 
 }  // namespace nimbrel::app

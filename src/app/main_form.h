@@ -2,6 +2,7 @@
 // The main window MainForm: the skinned frame with its page menu, the five pages of
 // PageZone, the tray icon, the hot-key component, the translator and the timers.
 // Creating it runs FormCreate; every showing runs FormShow.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -187,20 +188,9 @@ class TMainForm : public fw::Form {
   // (0 to 4), or the stored level for -1.
   void OptimizeRequested(int32_t type);
 
-  // Schedule page and its timers: the schedule model decides, this window shows.
+  // Schedule page and its timers: the schedule model decides, this window shows. The page's
+  // other controls and Timer1/Timer2 are bound to their model events (BindHandlers).
   void AutoOptimizeTimer(fw::Component& sender);
-  void Timer1Timer(fw::Component& sender);
-  void Timer2Timer(fw::Component& sender);
-  void option4_1Click(fw::Component& sender);
-  void option4_1_1Change(fw::Component& sender);
-  void CheckBox1Click(fw::Component& sender);
-  void ComboBox1Change(fw::Component& sender);
-  void CheckBox2Click(fw::Component& sender);
-  void ComboBox2Change(fw::Component& sender);
-  void option4_2Click(fw::Component& sender);
-  void option4_2_1Click(fw::Component& sender);
-  void option4_2_2Click(fw::Component& sender);
-  void option4_2_2_1Change(fw::Component& sender);
 
   // The monitor tick: sample once and show the figures.
   void UpdateIndicators();
@@ -210,28 +200,11 @@ class TMainForm : public fw::Form {
   void Edit1Exit(fw::Component& sender);
   void Edit1Change(fw::Component& sender);
 
-  // Optimization page and tray level items: run control does the work.
+  // Optimization page: run control does the work. The level buttons, their option buttons
+  // and tray items are bound by level (Levels()).
   void BitBtn1Click(fw::Component& sender);
   void BitBtn2Click(fw::Component& sender);
-  // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
-  void _VStartClick(fw::Component& sender);
-  void _FStartClick(fw::Component& sender);
-  void _MStartClick(fw::Component& sender);
-  // NOLINTEND(bugprone-reserved-identifier)
-  void FStartClick(fw::Component& sender);
-  void CStartClick(fw::Component& sender);
   void MemoryBarChange(fw::Component& sender);
-  void RadioButton1Click(fw::Component& sender);
-  void RadioButton2Click(fw::Component& sender);
-  void RadioButton3Click(fw::Component& sender);
-  void RadioButton4Click(fw::Component& sender);
-  void RadioButton5Click(fw::Component& sender);
-  void Optimizenow1Click(fw::Component& sender);
-  void Veryfastoptimization1Click(fw::Component& sender);
-  void Fastoptimization1Click(fw::Component& sender);
-  void Mediumoptimization1Click(fw::Component& sender);
-  void Fulloptimize1Click(fw::Component& sender);
-  void Customoptimization1Click(fw::Component& sender);
 
   // Gives Timer1 and Timer2 the periods of their choosers' items (an item outside the
   // table leaves a period as it was).
@@ -247,8 +220,18 @@ class TMainForm : public fw::Form {
   // The schedule model's side: the page's states, and its view shown.
   scheduler::ScheduleInput ScheduleInput() const;
   void ShowSchedule(const scheduler::ScheduleView& view);
+  // One level's controls: the button that starts it, the option button that stores it, the
+  // tray item that invokes the button.
+  struct LevelControls {
+    int32_t level;
+    fw::Button* start;
+    fw::RadioButton* choice;
+    fw::MenuItem* item;
+  };
+  std::array<LevelControls, 5> Levels();
   void PaintSkin();
-  void BindHandlers();
+  void SetDesignStates();  // run in a design phase: no handler runs
+  void BindHandlers();     // the binding table
   void SyncEngineOptions();
   void ComeForward();  // shown, restored and in front
   const std::string& PhysicalMemoryText();
