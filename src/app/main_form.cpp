@@ -68,7 +68,7 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 
 }  // namespace
 
-TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
+TMainForm::TMainForm(state::ProgramState& program, const Windows& windows, StartKind kind)
     : fw::Form(kMainForm),
       iBackground(*this, layout::iBackground),
       iSelector(*this, layout::iSelector),
@@ -209,7 +209,12 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
       Timer2(this, "Timer2", 0, false),
       kind_(kind),
       program_(program),
-      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)) {
+      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)),
+      run_(std::make_unique<optimizer::RunControl>(
+          windows.progress, windows.report, engine_options_, program,
+          [this](std::string_view key) { return Lng1.ReadMessage(key); })),
+      process_manager_(windows.process_manager),
+      startup_manager_(windows.startup_manager) {
   BindHandlers();
   {
     // Design states: no handler runs for them, wherever they stand.
@@ -234,6 +239,7 @@ void TMainForm::SetDesignStates() {
   for (fw::Gauge* g : {&uCPU1, &uRAM1, &uPAG1, &uCPU2, &uRAM2, &uPAG2}) g->SetBackColor(kWhite);
   for (fw::Gauge* g : {&uCPU2, &uRAM2, &uPAG2}) g->SetKind(fw::GaugeKind::Vertical);
 
+  SetOptimizationType(optimizer::kCustom);  // the design's stored level, until a setting names one
   MemoryBar.SetMax(optimizer::kMemoryBarMin);
   MemoryBar.SetMin(optimizer::kMemoryBarMin);
   MemoryBar.SetPosition(optimizer::kMemoryBarMin);
@@ -396,6 +402,11 @@ void TMainForm::BindHandlers() {
   Show1.OnClick = Bind(this, &TMainForm::Show1Click);
   Settings1.OnClick = Bind(this, &TMainForm::Settings1Click);
   Exit1.OnClick = Bind(this, &TMainForm::Exit1Click);
+
+  // Run control reads the page's states and hands back what the window shows.
+  run_->ReadInputs = [this] { return RunInputs(); };
+  run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
+  run_->RearmScheduler = [this] { Schedule(ScheduleEvent::RunFinished); };
 }
 
 std::array<TMainForm::LevelControls, 5> TMainForm::Levels() {
@@ -404,17 +415,6 @@ std::array<TMainForm::LevelControls, 5> TMainForm::Levels() {
            {optimizer::kMedium, &_MStart, &RadioButton3, &Mediumoptimization1},
            {optimizer::kFull, &FStart, &RadioButton4, &Fulloptimize1},
            {optimizer::kCustom, &CStart, &RadioButton5, &Customoptimization1}}};
-}
-
-void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  run_ =
-      std::make_unique<optimizer::RunControl>(progress, report, engine_options_, program_,
-                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
-  run_->ReadInputs = [this] { return RunInputs(); };
-  run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
-  run_->RearmScheduler = [this] { Schedule(scheduler::ScheduleEvent::RunFinished); };
-  run_->OptimizationType = optimization_type_;
-  run_->TotalPhys = total_phys_;
 }
 
 optimizer::RunInputs TMainForm::RunInputs() const {
@@ -431,12 +431,9 @@ void TMainForm::ShowRunView(const optimizer::RunView& view) {
   BitBtn1.SetEnabled(view.EmptyEnabled);
 }
 
-int32_t TMainForm::OptimizationType() const { return run_ ? run_->OptimizationType : optimization_type_; }
+int32_t TMainForm::OptimizationType() const { return run_->OptimizationType; }
 
-void TMainForm::SetOptimizationType(int32_t type) {
-  optimization_type_ = type;
-  if (run_) run_->OptimizationType = type;
-}
+void TMainForm::SetOptimizationType(int32_t type) { run_->OptimizationType = type; }
 
 // ---------------------------------------------------------------- life cycle
 
@@ -446,7 +443,7 @@ void TMainForm::FormCreate() {
 
   platform::MemoryStatus status;
   const bool measured = p.memory.GlobalMemoryStatus(status);  // refused: zeros, a blank graph
-  total_phys_ = status.dwTotalPhys;
+  run_->TotalPhys = status.dwTotalPhys;
 
   // Ranges before any setting is loaded, so loaded positions fall inside them. Without a
   // total they take every stored position as it is, so the next save does not cut them down.
@@ -582,18 +579,9 @@ void TMainForm::hMenuMouseLeave(fw::Component& sender) {
   if (dynamic_cast<fw::Label*>(&sender) != nullptr) iSelector.Hide();
 }
 
-void TMainForm::ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager) {
-  process_manager_ = &process_manager;
-  startup_manager_ = &startup_manager;
-}
+void TMainForm::Label14Click(fw::Component&) { process_manager_.ShowInFront(); }
 
-void TMainForm::Label14Click(fw::Component&) {
-  if (process_manager_ != nullptr) process_manager_->ShowInFront();
-}
-
-void TMainForm::Label15Click(fw::Component&) {
-  if (startup_manager_ != nullptr) startup_manager_->ShowInFront();
-}
+void TMainForm::Label15Click(fw::Component&) { startup_manager_.ShowInFront(); }
 
 void TMainForm::Image7Click(fw::Component&) {
   // The full path: started from the Run key, the current folder is not the program's.

@@ -34,19 +34,22 @@ enum class StartKind : uint8_t { Program, ScriptRun };
 
 class TMainForm : public fw::Form {
  public:
+  // The windows this one runs or opens; built before it, they outlive it.
+  struct Windows {
+    optimizer::TPWind& progress;
+    optimizer::TOWind& report;
+    fw::Form& process_manager;
+    fw::Form& startup_manager;
+  };
+
   // Builds every component with its design values, then runs FormCreate. `program` is the
   // state the windows share; it outlives them.
-  explicit TMainForm(state::ProgramState& program, StartKind kind = StartKind::Program);
+  TMainForm(state::ProgramState& program, const Windows& windows, StartKind kind = StartKind::Program);
   ~TMainForm() override;
 
-  // Run control needs the progress and report windows, which are created after this one.
-  void AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report);
-  // The windows the two manager entries open, created after this one (they are its owned
-  // windows); until then the entries do nothing.
-  void ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager);
-  optimizer::RunControl* GetRunControl() const { return run_.get(); }
+  optimizer::RunControl& GetRunControl() const { return *run_; }
 
-  // The level "Optimize now!" runs; held by run control once it is attached.
+  // The level "Optimize now!" runs; held by run control.
   int32_t OptimizationType() const;
   void SetOptimizationType(int32_t type);
 
@@ -248,11 +251,9 @@ class TMainForm : public fw::Form {
   std::unique_ptr<monitor::IndicatorsModel> monitor_;
   optimizer::EngineOptions engine_options_;
   std::unique_ptr<optimizer::RunControl> run_;
-  fw::Form* process_manager_ = nullptr;
-  fw::Form* startup_manager_ = nullptr;
-  int32_t optimization_type_ = 0;  // until run control is attached
-  uint64_t total_phys_ = 0;        // dwTotalPhys read by FormCreate
-  std::string msg1_file_, msg1_;   // kMsgPhysicalMemory's text and the language file it was read from
+  fw::Form& process_manager_;
+  fw::Form& startup_manager_;
+  std::string msg1_file_, msg1_;  // kMsgPhysicalMemory's text and the language file it was read from
   // The file of each entry of the language chooser, in the chooser's order.
   std::vector<std::string> language_files_;
 };

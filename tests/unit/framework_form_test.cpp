@@ -114,6 +114,24 @@ TEST_F(FormTest, ApplicationOwnsFormsInCreationOrderAndRunsTheMainForm) {
   EXPECT_FALSE(report.Visible());
 }
 
+// A main form built after the windows it needs is named so, and stands first as the first
+// created would; Run() shows it and closing it ends the application.
+TEST_F(FormTest, AFormNamedMainAfterOthersStandsFirstAndRuns) {
+  Form& report = app.CreateForm<Form>(Design("OWind"));
+  Form& progress = app.CreateForm<Form>(Design("PWind"));
+  Form& main = app.CreateForm<Form>(Design("MainForm"));
+  EXPECT_EQ(app.MainForm(), &report);
+  app.SetMainForm(main);
+  EXPECT_EQ(app.MainForm(), &main);
+  EXPECT_EQ(app.Forms(), (std::vector<Form*>{&main, &report, &progress}));
+
+  backend.Post([&] { main.Close(); });
+  app.Run();
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_FALSE(report.Visible());
+  EXPECT_FALSE(progress.Visible());
+}
+
 TEST_F(FormTest, RunWithoutShowingTheMainForm) {
   Form& main = app.CreateForm<Form>(Design("MainForm"));
   app.SetShowMainForm(false);
