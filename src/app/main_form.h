@@ -2,12 +2,16 @@
 // The main window MainForm: the skinned frame with its page menu, the five pages of
 // PageZone, the tray icon, the hot-key component, the translator and the timers.
 // Creating it runs FormCreate; every showing runs FormShow.
+//
+// Each component is declared here with its parent and its design (main_form_layout.h), and
+// gets its handler in the binding table (BindHandlers); nothing else names it to build it.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/main_form_layout.h"
 #include "framework/framework.h"
 #include "language/language.h"
 #include "monitor/indicators.h"
@@ -72,93 +76,151 @@ class TMainForm : public fw::Form {
   const optimizer::EngineOptions& EngineOptions() const { return engine_options_; }
 
   // --- Frame: background, page menu, usage bars, command entries, help ---
-  fw::Image iBackground;
-  fw::Image iSelector;
-  fw::Image iSelected;
-  fw::Image iSeparator1, iSeparator2, iSeparator3, iSeparator4, Image1, Image2;
-  fw::Label oOption1, oOption2, oOption3, oOption4, oOption5;
-  fw::Label hMenu1, hMenu2, hMenu3, hMenu4, hMenu5;
-  fw::Label lCPUUsage;
-  fw::Gauge uCPU1;
-  fw::Label lRAMUsage;
-  fw::Gauge uRAM1;
-  fw::Label lPageUsage;
-  fw::Gauge uPAG1;
-  fw::Image Image4, Image5, Image3;
-  fw::Label Label12, Label13;
-  fw::Label Label14, Label15;
-  fw::Image Image7;
-  fw::Label Label1;
+  fw::Image iBackground{*this, layout::iBackground};
+  fw::Image iSelector{*this, layout::iSelector};
+  fw::Image iSelected{*this, layout::iSelected};
+  fw::Image iSeparator1{*this, layout::iSeparator1};
+  fw::Image iSeparator2{*this, layout::iSeparator2};
+  fw::Image iSeparator3{*this, layout::iSeparator3};
+  fw::Image iSeparator4{*this, layout::iSeparator4};
+  fw::Image Image1{*this, layout::Image1};
+  fw::Image Image2{*this, layout::Image2};
+  fw::Label oOption1{*this, layout::oOption1};
+  fw::Label oOption2{*this, layout::oOption2};
+  fw::Label oOption3{*this, layout::oOption3};
+  fw::Label oOption4{*this, layout::oOption4};
+  fw::Label oOption5{*this, layout::oOption5};
+  fw::Label hMenu1{*this, layout::hMenu1};
+  fw::Label hMenu2{*this, layout::hMenu2};
+  fw::Label hMenu3{*this, layout::hMenu3};
+  fw::Label hMenu4{*this, layout::hMenu4};
+  fw::Label hMenu5{*this, layout::hMenu5};
+  fw::Label lCPUUsage{*this, layout::lCPUUsage};
+  fw::Gauge uCPU1{*this, layout::uCPU1};
+  fw::Label lRAMUsage{*this, layout::lRAMUsage};
+  fw::Gauge uRAM1{*this, layout::uRAM1};
+  fw::Label lPageUsage{*this, layout::lPageUsage};
+  fw::Gauge uPAG1{*this, layout::uPAG1};
+  fw::Image Image4{*this, layout::Image4};
+  fw::Image Image5{*this, layout::Image5};
+  fw::Image Image3{*this, layout::Image3};
+  fw::Label Label12{*this, layout::Label12};
+  fw::Label Label13{*this, layout::Label13};
+  fw::Label Label14{*this, layout::Label14};
+  fw::Label Label15{*this, layout::Label15};
+  fw::Image Image7{*this, layout::Image7};
+  fw::Label Label1{*this, layout::Label1};
 
-  fw::Notebook PageZone;
+  fw::Notebook PageZone{*this, layout::PageZone, {layout::kPageNames.begin(), layout::kPageNames.end()}};
 
   // --- Page "MemoryInfo" ---
-  fw::Image Scope;
-  fw::Gauge uCPU2, uRAM2, uPAG2;
-  fw::GroupBox RAMGroupBox;
-  fw::Label RTotal, RAMTotal, RFree, RAMFree, RUsed, RAMUsed;
-  fw::GroupBox PageGroupBox;
-  fw::Label PTotal, PagTotal, PFree, PagFree, PUsed, PagUsed;
-  fw::GroupBox ClipGroupBox;
-  fw::Label CUsed, CliUsed;
-  fw::BitBtn BitBtn1;
-  fw::BitBtn BitBtn2;
+  fw::Image Scope{PageZone.Page(layout::kMemoryInfo), layout::Scope};
+  fw::Gauge uCPU2{PageZone.Page(layout::kMemoryInfo), layout::uCPU2};
+  fw::Gauge uRAM2{PageZone.Page(layout::kMemoryInfo), layout::uRAM2};
+  fw::Gauge uPAG2{PageZone.Page(layout::kMemoryInfo), layout::uPAG2};
+  fw::GroupBox RAMGroupBox{PageZone.Page(layout::kMemoryInfo), layout::RAMGroupBox};
+  fw::Label RTotal{RAMGroupBox, layout::RTotal};
+  fw::Label RAMTotal{RAMGroupBox, layout::RAMTotal};
+  fw::Label RFree{RAMGroupBox, layout::RFree};
+  fw::Label RAMFree{RAMGroupBox, layout::RAMFree};
+  fw::Label RUsed{RAMGroupBox, layout::RUsed};
+  fw::Label RAMUsed{RAMGroupBox, layout::RAMUsed};
+  fw::GroupBox PageGroupBox{PageZone.Page(layout::kMemoryInfo), layout::PageGroupBox};
+  fw::Label PTotal{PageGroupBox, layout::PTotal};
+  fw::Label PagTotal{PageGroupBox, layout::PagTotal};
+  fw::Label PFree{PageGroupBox, layout::PFree};
+  fw::Label PagFree{PageGroupBox, layout::PagFree};
+  fw::Label PUsed{PageGroupBox, layout::PUsed};
+  fw::Label PagUsed{PageGroupBox, layout::PagUsed};
+  fw::GroupBox ClipGroupBox{PageZone.Page(layout::kMemoryInfo), layout::ClipGroupBox};
+  fw::Label CUsed{ClipGroupBox, layout::CUsed};
+  fw::Label CliUsed{ClipGroupBox, layout::CliUsed};
+  fw::BitBtn BitBtn1{ClipGroupBox, layout::BitBtn1};
+  fw::BitBtn BitBtn2{PageZone.Page(layout::kMemoryInfo), layout::BitBtn2};
 
   // --- Page "Defragment" (optimization levels) ---
-  fw::RadioButton RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5;
+  fw::RadioButton RadioButton1{PageZone.Page(layout::kDefragment), layout::RadioButton1};
+  fw::RadioButton RadioButton2{PageZone.Page(layout::kDefragment), layout::RadioButton2};
+  fw::RadioButton RadioButton3{PageZone.Page(layout::kDefragment), layout::RadioButton3};
+  fw::RadioButton RadioButton4{PageZone.Page(layout::kDefragment), layout::RadioButton4};
+  fw::RadioButton RadioButton5{PageZone.Page(layout::kDefragment), layout::RadioButton5};
   // NOLINTBEGIN(bugprone-reserved-identifier): the design's names
-  fw::Button _VStart, _FStart, _MStart, FStart, CStart;
+  fw::Button _VStart{PageZone.Page(layout::kDefragment), layout::_VStart};
+  fw::Button _FStart{PageZone.Page(layout::kDefragment), layout::_FStart};
+  fw::Button _MStart{PageZone.Page(layout::kDefragment), layout::_MStart};
+  fw::Button FStart{PageZone.Page(layout::kDefragment), layout::FStart};
+  fw::Button CStart{PageZone.Page(layout::kDefragment), layout::CStart};
   // NOLINTEND(bugprone-reserved-identifier)
-  fw::TrackBar MemoryBar;
-  fw::Label M2Optimize;
-  fw::CheckBox option3;
+  fw::TrackBar MemoryBar{PageZone.Page(layout::kDefragment), layout::MemoryBar};
+  fw::Label M2Optimize{PageZone.Page(layout::kDefragment), layout::M2Optimize};
+  fw::CheckBox option3{PageZone.Page(layout::kDefragment), layout::option3};
 
   // --- Page "Schedule" ---
-  fw::Label Label3;
-  fw::CheckBox option4_1;
-  fw::TrackBar option4_1_1;
-  fw::Label option4_1_2;
-  fw::CheckBox CheckBox1;
-  fw::Label Label4;
-  fw::ComboBox ComboBox1;
-  fw::CheckBox CheckBox2;
-  fw::Label Label7;
-  fw::ComboBox ComboBox2;
-  fw::CheckBox option4_2;
-  fw::RadioButton option4_2_1, option4_2_2;
-  fw::TrackBar option4_2_2_1;
-  fw::Label option4_2_2_2;
+  fw::Label Label3{PageZone.Page(layout::kSchedule), layout::Label3};
+  fw::CheckBox option4_1{PageZone.Page(layout::kSchedule), layout::option4_1};
+  fw::TrackBar option4_1_1{PageZone.Page(layout::kSchedule), layout::option4_1_1};
+  fw::Label option4_1_2{PageZone.Page(layout::kSchedule), layout::option4_1_2};
+  fw::CheckBox CheckBox1{PageZone.Page(layout::kSchedule), layout::CheckBox1};
+  fw::Label Label4{PageZone.Page(layout::kSchedule), layout::Label4};
+  fw::ComboBox ComboBox1{PageZone.Page(layout::kSchedule), layout::ComboBox1};
+  fw::CheckBox CheckBox2{PageZone.Page(layout::kSchedule), layout::CheckBox2};
+  fw::Label Label7{PageZone.Page(layout::kSchedule), layout::Label7};
+  fw::ComboBox ComboBox2{PageZone.Page(layout::kSchedule), layout::ComboBox2};
+  fw::CheckBox option4_2{PageZone.Page(layout::kSchedule), layout::option4_2};
+  fw::RadioButton option4_2_1{PageZone.Page(layout::kSchedule), layout::option4_2_1};
+  fw::RadioButton option4_2_2{PageZone.Page(layout::kSchedule), layout::option4_2_2};
+  fw::TrackBar option4_2_2_1{PageZone.Page(layout::kSchedule), layout::option4_2_2_1};
+  fw::Label option4_2_2_2{PageZone.Page(layout::kSchedule), layout::option4_2_2_2};
 
   // --- Page "Options" ---
-  fw::Shape Shape1;
-  fw::Label Label11;
-  fw::ComboBox outComboBox3;
-  fw::CheckBox option1;
-  fw::CheckBox option2, option2_1, option2_2;
-  fw::CheckBox CheckBox3, CheckBox4;
-  fw::CheckBox option5;
-  fw::HotKeyEdit HotKey1;
-  fw::Label Label5;
-  fw::Edit Edit1;
-  fw::UpDown UpDown1;
-  fw::Label Label2;
+  fw::Shape Shape1{PageZone.Page(layout::kOptions), layout::Shape1};
+  fw::Label Label11{PageZone.Page(layout::kOptions), layout::Label11};
+  fw::ComboBox outComboBox3{PageZone.Page(layout::kOptions), layout::outComboBox3};
+  fw::CheckBox option1{PageZone.Page(layout::kOptions), layout::option1};
+  fw::CheckBox option2{PageZone.Page(layout::kOptions), layout::option2};
+  fw::CheckBox option2_1{PageZone.Page(layout::kOptions), layout::option2_1};
+  fw::CheckBox option2_2{PageZone.Page(layout::kOptions), layout::option2_2};
+  fw::CheckBox CheckBox3{PageZone.Page(layout::kOptions), layout::CheckBox3};
+  fw::CheckBox CheckBox4{PageZone.Page(layout::kOptions), layout::CheckBox4};
+  fw::CheckBox option5{PageZone.Page(layout::kOptions), layout::option5};
+  fw::HotKeyEdit HotKey1{PageZone.Page(layout::kOptions), layout::HotKey1};
+  fw::Label Label5{PageZone.Page(layout::kOptions), layout::Label5};
+  fw::Edit Edit1{PageZone.Page(layout::kOptions), layout::Edit1};
+  fw::UpDown UpDown1{PageZone.Page(layout::kOptions), layout::UpDown1};
+  fw::Label Label2{PageZone.Page(layout::kOptions), layout::Label2};
 
   // --- Page "About" ---
-  fw::Image Image6;
-  fw::Label Label6, Label8, Label16;
+  fw::Image Image6{PageZone.Page(layout::kAbout), layout::Image6};
+  fw::Label Label6{PageZone.Page(layout::kAbout), layout::Label6};
+  fw::Label Label8{PageZone.Page(layout::kAbout), layout::Label8};
+  fw::Label Label16{PageZone.Page(layout::kAbout), layout::Label16};
 
   // --- Non-visual components ---
-  fw::ImageList Indicators;
-  fw::PopupMenu TrayMenu;
-  fw::MenuItem Optimizenow1, N4, Show1, N1, Veryfastoptimization1, Fastoptimization1, Mediumoptimization1,
-      Fulloptimize1, Customoptimization1, N2, Processmanager1, Startupmanager1, N5, Settings1, N3, Exit1;
-  fw::TrayIcon TrayIcon;
-  fw::HotKeyManager HotKeyManager1;
-  language::TLanguage Lng1;
-  fw::Timer IndicatorsTimer;
-  fw::Timer AutoOptimize;
-  fw::Timer Timer1;
-  fw::Timer Timer2;
+  fw::ImageList Indicators{this, "Indicators"};
+  fw::PopupMenu TrayMenu{this, "TrayMenu"};
+  fw::MenuItem Optimizenow1{TrayMenu, layout::kTrayMenu[0].name, layout::kTrayMenu[0].caption};
+  fw::MenuItem N4{TrayMenu, layout::kTrayMenu[1].name, layout::kTrayMenu[1].caption};
+  fw::MenuItem Show1{TrayMenu, layout::kTrayMenu[2].name, layout::kTrayMenu[2].caption};
+  fw::MenuItem N1{TrayMenu, layout::kTrayMenu[3].name, layout::kTrayMenu[3].caption};
+  fw::MenuItem Veryfastoptimization1{TrayMenu, layout::kTrayMenu[4].name, layout::kTrayMenu[4].caption};
+  fw::MenuItem Fastoptimization1{TrayMenu, layout::kTrayMenu[5].name, layout::kTrayMenu[5].caption};
+  fw::MenuItem Mediumoptimization1{TrayMenu, layout::kTrayMenu[6].name, layout::kTrayMenu[6].caption};
+  fw::MenuItem Fulloptimize1{TrayMenu, layout::kTrayMenu[7].name, layout::kTrayMenu[7].caption};
+  fw::MenuItem Customoptimization1{TrayMenu, layout::kTrayMenu[8].name, layout::kTrayMenu[8].caption};
+  fw::MenuItem N2{TrayMenu, layout::kTrayMenu[9].name, layout::kTrayMenu[9].caption};
+  fw::MenuItem Processmanager1{TrayMenu, layout::kTrayMenu[10].name, layout::kTrayMenu[10].caption};
+  fw::MenuItem Startupmanager1{TrayMenu, layout::kTrayMenu[11].name, layout::kTrayMenu[11].caption};
+  fw::MenuItem N5{TrayMenu, layout::kTrayMenu[12].name, layout::kTrayMenu[12].caption};
+  fw::MenuItem Settings1{TrayMenu, layout::kTrayMenu[13].name, layout::kTrayMenu[13].caption};
+  fw::MenuItem N3{TrayMenu, layout::kTrayMenu[14].name, layout::kTrayMenu[14].caption};
+  fw::MenuItem Exit1{TrayMenu, layout::kTrayMenu[15].name, layout::kTrayMenu[15].caption};
+  fw::TrayIcon TrayIcon{this, "TrayIcon", false};
+  fw::HotKeyManager HotKeyManager1{this, "HotKeyManager1"};
+  language::TLanguage Lng1{this, "Lng1"};
+  fw::Timer IndicatorsTimer{this, "IndicatorsTimer", layout::kIndicatorsStart, true};
+  fw::Timer AutoOptimize{this, "AutoOptimize", scheduler::kLowMemoryPeriod, false};
+  fw::Timer Timer1{this, "Timer1", 0, false};
+  fw::Timer Timer2{this, "Timer2", 0, false};
 
   // --- Handlers ---
   void FormCreate();
