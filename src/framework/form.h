@@ -28,7 +28,8 @@ struct FormDesign {
 
 class Form : public WinControl {
  public:
-  // Owned by the current Application; the first form created becomes its main form.
+  // Owned by the current Application; the first form created becomes its main form unless
+  // Application::SetMainForm names another.
   explicit Form(const FormDesign& design);
   ~Form() override;
   ControlKind Kind() const override { return ControlKind::Form; }
