@@ -39,21 +39,20 @@ uint32_t AnswerRequest(TMainForm& main, const std::string& request) {
     return 1;
   }
   if (request == kPing) return 1;
-  optimizer::RunControl* run = main.GetRunControl();
-  if (run == nullptr) return 0;
+  const optimizer::RunControl& run = main.GetRunControl();
   int32_t level = 0;
   if (NumberAfter(request, kOptimize, level)) {
     if (level < -1 || level > optimizer::kFull) return 0;
-    const uint32_t before = run->RunsStarted();
+    const uint32_t before = run.RunsStarted();
     main.OptimizeRequested(level);
-    return run->RunsStarted() != before ? run->RunsStarted() : 0;
+    return run.RunsStarted() != before ? run.RunsStarted() : 0;
   }
   uint32_t ticket = 0;
   if (NumberAfter(request, kStatus, ticket)) {
-    if (ticket == 0 || ticket > run->RunsStarted()) return 0;
-    if (ticket == run->RunsStarted() && run->RunGoing()) return kRunGoing;
+    if (ticket == 0 || ticket > run.RunsStarted()) return 0;
+    if (ticket == run.RunsStarted() && run.RunGoing()) return kRunGoing;
     // A later run has replaced it: it ended; how is known only for the latest one.
-    return ticket == run->RunsStarted() && run->LastRunAborted() ? kRunAborted : kRunCompleted;
+    return ticket == run.RunsStarted() && run.LastRunAborted() ? kRunAborted : kRunCompleted;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/main_form.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -67,152 +68,32 @@ void ShowFigures(const monitor::MemoryFigures& m, fw::Gauge& bar, fw::Gauge& col
 
 }  // namespace
 
-TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
+TMainForm::TMainForm(state::ProgramState& program, const Windows& windows, StartKind kind)
     : fw::Form(kMainForm),
-      iBackground(*this, layout::iBackground),
-      iSelector(*this, layout::iSelector),
-      iSelected(*this, layout::iSelected),
-      iSeparator1(*this, layout::iSeparator1),
-      iSeparator2(*this, layout::iSeparator2),
-      iSeparator3(*this, layout::iSeparator3),
-      iSeparator4(*this, layout::iSeparator4),
-      Image1(*this, layout::Image1),
-      Image2(*this, layout::Image2),
-      oOption1(*this, layout::oOption1),
-      oOption2(*this, layout::oOption2),
-      oOption3(*this, layout::oOption3),
-      oOption4(*this, layout::oOption4),
-      oOption5(*this, layout::oOption5),
-      hMenu1(*this, layout::hMenu1),
-      hMenu2(*this, layout::hMenu2),
-      hMenu3(*this, layout::hMenu3),
-      hMenu4(*this, layout::hMenu4),
-      hMenu5(*this, layout::hMenu5),
-      lCPUUsage(*this, layout::lCPUUsage),
-      uCPU1(*this, layout::uCPU1),
-      lRAMUsage(*this, layout::lRAMUsage),
-      uRAM1(*this, layout::uRAM1),
-      lPageUsage(*this, layout::lPageUsage),
-      uPAG1(*this, layout::uPAG1),
-      Image4(*this, layout::Image4),
-      Image5(*this, layout::Image5),
-      Image3(*this, layout::Image3),
-      Label12(*this, layout::Label12),
-      Label13(*this, layout::Label13),
-      Label14(*this, layout::Label14),
-      Label15(*this, layout::Label15),
-      Image7(*this, layout::Image7),
-      Label1(*this, layout::Label1),
-      PageZone(*this, layout::PageZone, {kPageNames.begin(), kPageNames.end()}),
-      // MemoryInfo
-      Scope(PageZone.Page(kMemoryInfo), layout::Scope),
-      uCPU2(PageZone.Page(kMemoryInfo), layout::uCPU2),
-      uRAM2(PageZone.Page(kMemoryInfo), layout::uRAM2),
-      uPAG2(PageZone.Page(kMemoryInfo), layout::uPAG2),
-      RAMGroupBox(PageZone.Page(kMemoryInfo), layout::RAMGroupBox),
-      RTotal(RAMGroupBox, layout::RTotal),
-      RAMTotal(RAMGroupBox, layout::RAMTotal),
-      RFree(RAMGroupBox, layout::RFree),
-      RAMFree(RAMGroupBox, layout::RAMFree),
-      RUsed(RAMGroupBox, layout::RUsed),
-      RAMUsed(RAMGroupBox, layout::RAMUsed),
-      PageGroupBox(PageZone.Page(kMemoryInfo), layout::PageGroupBox),
-      PTotal(PageGroupBox, layout::PTotal),
-      PagTotal(PageGroupBox, layout::PagTotal),
-      PFree(PageGroupBox, layout::PFree),
-      PagFree(PageGroupBox, layout::PagFree),
-      PUsed(PageGroupBox, layout::PUsed),
-      PagUsed(PageGroupBox, layout::PagUsed),
-      ClipGroupBox(PageZone.Page(kMemoryInfo), layout::ClipGroupBox),
-      CUsed(ClipGroupBox, layout::CUsed),
-      CliUsed(ClipGroupBox, layout::CliUsed),
-      BitBtn1(ClipGroupBox, layout::BitBtn1),
-      BitBtn2(PageZone.Page(kMemoryInfo), layout::BitBtn2),
-      // Defragment
-      RadioButton1(PageZone.Page(kDefragment), layout::RadioButton1),
-      RadioButton2(PageZone.Page(kDefragment), layout::RadioButton2),
-      RadioButton3(PageZone.Page(kDefragment), layout::RadioButton3),
-      RadioButton4(PageZone.Page(kDefragment), layout::RadioButton4),
-      RadioButton5(PageZone.Page(kDefragment), layout::RadioButton5),
-      _VStart(PageZone.Page(kDefragment), layout::_VStart),
-      _FStart(PageZone.Page(kDefragment), layout::_FStart),
-      _MStart(PageZone.Page(kDefragment), layout::_MStart),
-      FStart(PageZone.Page(kDefragment), layout::FStart),
-      CStart(PageZone.Page(kDefragment), layout::CStart),
-      MemoryBar(PageZone.Page(kDefragment), layout::MemoryBar),
-      M2Optimize(PageZone.Page(kDefragment), layout::M2Optimize),
-      option3(PageZone.Page(kDefragment), layout::option3),
-      // Schedule
-      Label3(PageZone.Page(kSchedule), layout::Label3),
-      option4_1(PageZone.Page(kSchedule), layout::option4_1),
-      option4_1_1(PageZone.Page(kSchedule), layout::option4_1_1),
-      option4_1_2(PageZone.Page(kSchedule), layout::option4_1_2),
-      CheckBox1(PageZone.Page(kSchedule), layout::CheckBox1),
-      Label4(PageZone.Page(kSchedule), layout::Label4),
-      ComboBox1(PageZone.Page(kSchedule), layout::ComboBox1),
-      CheckBox2(PageZone.Page(kSchedule), layout::CheckBox2),
-      Label7(PageZone.Page(kSchedule), layout::Label7),
-      ComboBox2(PageZone.Page(kSchedule), layout::ComboBox2),
-      option4_2(PageZone.Page(kSchedule), layout::option4_2),
-      option4_2_1(PageZone.Page(kSchedule), layout::option4_2_1),
-      option4_2_2(PageZone.Page(kSchedule), layout::option4_2_2),
-      option4_2_2_1(PageZone.Page(kSchedule), layout::option4_2_2_1),
-      option4_2_2_2(PageZone.Page(kSchedule), layout::option4_2_2_2),
-      // Options
-      Shape1(PageZone.Page(kOptions), layout::Shape1),
-      Label11(PageZone.Page(kOptions), layout::Label11),
-      outComboBox3(PageZone.Page(kOptions), layout::outComboBox3),
-      option1(PageZone.Page(kOptions), layout::option1),
-      option2(PageZone.Page(kOptions), layout::option2),
-      option2_1(PageZone.Page(kOptions), layout::option2_1),
-      option2_2(PageZone.Page(kOptions), layout::option2_2),
-      CheckBox3(PageZone.Page(kOptions), layout::CheckBox3),
-      CheckBox4(PageZone.Page(kOptions), layout::CheckBox4),
-      option5(PageZone.Page(kOptions), layout::option5),
-      HotKey1(PageZone.Page(kOptions), layout::HotKey1),
-      Label5(PageZone.Page(kOptions), layout::Label5),
-      Edit1(PageZone.Page(kOptions), layout::Edit1),
-      UpDown1(PageZone.Page(kOptions), layout::UpDown1),
-      Label2(PageZone.Page(kOptions), layout::Label2),
-      // About
-      Image6(PageZone.Page(kAbout), layout::Image6),
-      Label6(PageZone.Page(kAbout), layout::Label6),
-      Label8(PageZone.Page(kAbout), layout::Label8),
-      Label16(PageZone.Page(kAbout), layout::Label16),
-      // Non-visual
-      Indicators(this, "Indicators"),
-      TrayMenu(this, "TrayMenu"),
-      Optimizenow1(TrayMenu, kTrayMenu[0].name, kTrayMenu[0].caption),
-      N4(TrayMenu, kTrayMenu[1].name, kTrayMenu[1].caption),
-      Show1(TrayMenu, kTrayMenu[2].name, kTrayMenu[2].caption),
-      N1(TrayMenu, kTrayMenu[3].name, kTrayMenu[3].caption),
-      Veryfastoptimization1(TrayMenu, kTrayMenu[4].name, kTrayMenu[4].caption),
-      Fastoptimization1(TrayMenu, kTrayMenu[5].name, kTrayMenu[5].caption),
-      Mediumoptimization1(TrayMenu, kTrayMenu[6].name, kTrayMenu[6].caption),
-      Fulloptimize1(TrayMenu, kTrayMenu[7].name, kTrayMenu[7].caption),
-      Customoptimization1(TrayMenu, kTrayMenu[8].name, kTrayMenu[8].caption),
-      N2(TrayMenu, kTrayMenu[9].name, kTrayMenu[9].caption),
-      Processmanager1(TrayMenu, kTrayMenu[10].name, kTrayMenu[10].caption),
-      Startupmanager1(TrayMenu, kTrayMenu[11].name, kTrayMenu[11].caption),
-      N5(TrayMenu, kTrayMenu[12].name, kTrayMenu[12].caption),
-      Settings1(TrayMenu, kTrayMenu[13].name, kTrayMenu[13].caption),
-      N3(TrayMenu, kTrayMenu[14].name, kTrayMenu[14].caption),
-      Exit1(TrayMenu, kTrayMenu[15].name, kTrayMenu[15].caption),
-      // Added once the settings say whether: no icon that comes and goes at every start.
-      TrayIcon(this, "TrayIcon", false),
-      HotKeyManager1(this, "HotKeyManager1"),
-      Lng1(this, "Lng1"),
-      IndicatorsTimer(this, "IndicatorsTimer", kIndicatorsStart, true),
-      AutoOptimize(this, "AutoOptimize", scheduler::kLowMemoryPeriod, false),
-      Timer1(this, "Timer1", 0, false),
-      Timer2(this, "Timer2", 0, false),
       kind_(kind),
       program_(program),
-      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)) {
+      monitor_(std::make_unique<monitor::IndicatorsModel>(platform::Current(), program.monitor)),
+      run_(std::make_unique<optimizer::RunControl>(
+          windows.progress, windows.report, engine_options_, program,
+          [this](std::string_view key) { return Lng1.ReadMessage(key); })),
+      process_manager_(windows.process_manager),
+      startup_manager_(windows.startup_manager) {
+  BindHandlers();
+  {
+    // Design states: no handler runs for them, wherever they stand.
+    const fw::DesignPhase design(*this);
+    SetDesignStates();
+  }
+  SyncEngineOptions();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::SetDesignStates() {
   PaintSkin();
   platform::StartupMark("main window controls built, skin drawn");
 
-  // Design states, set before any handler is bound so that none runs here.
   iSelector.Hide();
   SetStyle(oOption1, true);
   for (fw::Gauge* g : {&uCPU1, &uCPU2}) g->SetForeColor(kCpuBar);
@@ -221,6 +102,7 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
   for (fw::Gauge* g : {&uCPU1, &uRAM1, &uPAG1, &uCPU2, &uRAM2, &uPAG2}) g->SetBackColor(kWhite);
   for (fw::Gauge* g : {&uCPU2, &uRAM2, &uPAG2}) g->SetKind(fw::GaugeKind::Vertical);
 
+  SetOptimizationType(optimizer::kCustom);  // the design's stored level, until a setting names one
   MemoryBar.SetMax(optimizer::kMemoryBarMin);
   MemoryBar.SetMin(optimizer::kMemoryBarMin);
   MemoryBar.SetPosition(optimizer::kMemoryBarMin);
@@ -266,13 +148,7 @@ TMainForm::TMainForm(state::ProgramState& program, StartKind kind)
   TrayIcon.SetPopupMenu(&TrayMenu);
   TrayIcon.SetIconList(&Indicators);
   TrayIcon.SetMinimizeToTray(true);
-
-  SyncEngineOptions();
-  BindHandlers();
-  FormCreate();
 }
-
-TMainForm::~TMainForm() = default;
 
 void TMainForm::PaintSkin() {
   // Pictures are drawn at the display's scale, so they stay sharp on a scaled display.
@@ -313,8 +189,11 @@ void TMainForm::PaintSkin() {
     if (auto* l = dynamic_cast<fw::Label*>(c)) l->SetTransparent(true);
 }
 
+// The binding table: every control's handler, in one place. Controls whose handler only
+// hands an event on are bound to where it goes, without a member of their own.
 void TMainForm::BindHandlers() {
   using fw::Bind;
+  using scheduler::ScheduleEvent;
   OnShow = Bind(this, &TMainForm::FormShow);
   OnClose = Bind(this, &TMainForm::FormClose);
   for (fw::Label* h : {&hMenu1, &hMenu2, &hMenu3, &hMenu4, &hMenu5})
@@ -323,8 +202,11 @@ void TMainForm::BindHandlers() {
     h->OnMouseEnter = Bind(this, &TMainForm::hMenuMouseEnter);
     h->OnMouseLeave = Bind(this, &TMainForm::hMenuMouseLeave);
   }
-  Label14.OnClick = Bind(this, &TMainForm::Label14Click);
-  Label15.OnClick = Bind(this, &TMainForm::Label15Click);
+  // The two manager entries of the tray menu open their windows, as the window's entries do.
+  for (fw::NotifyEvent* e : {&Label14.OnClick, &Processmanager1.OnClick})
+    *e = Bind(this, &TMainForm::Label14Click);
+  for (fw::NotifyEvent* e : {&Label15.OnClick, &Startupmanager1.OnClick})
+    *e = Bind(this, &TMainForm::Label15Click);
   Image7.OnClick = Bind(this, &TMainForm::Image7Click);
   Label16.OnClick = Bind(this, &TMainForm::Label16Click);
   Label16.OnMouseEnter = Bind(this, &TMainForm::Label16MouseEnter);
@@ -338,23 +220,29 @@ void TMainForm::BindHandlers() {
   HotKey1.OnChange = Bind(this, &TMainForm::HotKey1Change);
   TrayIcon.OnMinimizeToTray = Bind(this, &TMainForm::TrayIconMinimizeToTray);
   TrayIcon.OnBalloonHintClick = Bind(this, &TMainForm::TrayIconBalloonHintClick);
-  HotKeyManager1.OnHotKeyPressed = [this](fw::Component& sender, fw::ShortCut shortcut, int id) {
-    HotKeyManager1HotKeyPressed(sender, shortcut, id);
-  };
+  HotKeyManager1.OnHotKeyPressed = Bind(this, &TMainForm::HotKeyManager1HotKeyPressed);
 
+  // Schedule page and its timers: each event goes to the schedule model; the CPU options
+  // also reach the worker, which reads them from another thread.
+  const auto schedule = [this](ScheduleEvent event, bool engine_option = false) {
+    return [this, event, engine_option](fw::Component&) {
+      Schedule(event);
+      if (engine_option) SyncEngineOptions();
+    };
+  };
   AutoOptimize.OnTimer = Bind(this, &TMainForm::AutoOptimizeTimer);
-  Timer1.OnTimer = Bind(this, &TMainForm::Timer1Timer);
-  Timer2.OnTimer = Bind(this, &TMainForm::Timer2Timer);
-  option4_1.OnClick = Bind(this, &TMainForm::option4_1Click);
-  option4_1_1.OnChange = Bind(this, &TMainForm::option4_1_1Change);
-  CheckBox1.OnClick = Bind(this, &TMainForm::CheckBox1Click);
-  ComboBox1.OnChange = Bind(this, &TMainForm::ComboBox1Change);
-  CheckBox2.OnClick = Bind(this, &TMainForm::CheckBox2Click);
-  ComboBox2.OnChange = Bind(this, &TMainForm::ComboBox2Change);
-  option4_2.OnClick = Bind(this, &TMainForm::option4_2Click);
-  option4_2_1.OnClick = Bind(this, &TMainForm::option4_2_1Click);
-  option4_2_2.OnClick = Bind(this, &TMainForm::option4_2_2Click);
-  option4_2_2_1.OnChange = Bind(this, &TMainForm::option4_2_2_1Change);
+  Timer1.OnTimer = schedule(ScheduleEvent::IntervalElapsed);
+  Timer2.OnTimer = schedule(ScheduleEvent::WindowsStartDelay);
+  option4_1.OnClick = schedule(ScheduleEvent::LowMemoryClicked);
+  option4_1_1.OnChange = schedule(ScheduleEvent::ThresholdMoved);
+  CheckBox1.OnClick = schedule(ScheduleEvent::IntervalClicked);
+  ComboBox1.OnChange = schedule(ScheduleEvent::IntervalChosen);
+  CheckBox2.OnClick = schedule(ScheduleEvent::WindowsStartClicked);
+  ComboBox2.OnChange = schedule(ScheduleEvent::StartDelayChosen);
+  option4_2.OnClick = schedule(ScheduleEvent::CheckCpuClicked, true);
+  option4_2_1.OnClick = schedule(ScheduleEvent::SmartCpuClicked, true);
+  option4_2_2.OnClick = schedule(ScheduleEvent::CustomCpuClicked, true);
+  option4_2_2_1.OnChange = schedule(ScheduleEvent::CpuThresholdMoved);
 
   IndicatorsTimer.OnTimer = Bind(this, &TMainForm::IndicatorsTimerTimer);
   Edit1.OnKeyPress = Bind(this, &TMainForm::Edit1KeyPress);
@@ -364,41 +252,32 @@ void TMainForm::BindHandlers() {
 
   BitBtn1.OnClick = Bind(this, &TMainForm::BitBtn1Click);
   BitBtn2.OnClick = Bind(this, &TMainForm::BitBtn2Click);
-  _VStart.OnClick = Bind(this, &TMainForm::_VStartClick);
-  _FStart.OnClick = Bind(this, &TMainForm::_FStartClick);
-  _MStart.OnClick = Bind(this, &TMainForm::_MStartClick);
-  FStart.OnClick = Bind(this, &TMainForm::FStartClick);
-  CStart.OnClick = Bind(this, &TMainForm::CStartClick);
   MemoryBar.OnChange = Bind(this, &TMainForm::MemoryBarChange);
-  RadioButton1.OnClick = Bind(this, &TMainForm::RadioButton1Click);
-  RadioButton2.OnClick = Bind(this, &TMainForm::RadioButton2Click);
-  RadioButton3.OnClick = Bind(this, &TMainForm::RadioButton3Click);
-  RadioButton4.OnClick = Bind(this, &TMainForm::RadioButton4Click);
-  RadioButton5.OnClick = Bind(this, &TMainForm::RadioButton5Click);
-
-  Optimizenow1.OnClick = Bind(this, &TMainForm::Optimizenow1Click);
+  // Each level: its button starts it, its option button stores it, and its tray item invokes
+  // the button's click action, which runs even while the button is disabled.
+  for (const LevelControls& row : Levels()) {
+    const int32_t level = row.level;
+    row.start->OnClick = [this, level](fw::Component&) { run_->StartLevel(level); };
+    row.choice->OnClick = [this, level](fw::Component&) { SetOptimizationType(level); };
+    row.item->OnClick = [start = row.start](fw::Component&) { start->Click(); };
+  }
+  Optimizenow1.OnClick = [this](fw::Component&) { BitBtn2.Click(); };
   Show1.OnClick = Bind(this, &TMainForm::Show1Click);
-  Veryfastoptimization1.OnClick = Bind(this, &TMainForm::Veryfastoptimization1Click);
-  Fastoptimization1.OnClick = Bind(this, &TMainForm::Fastoptimization1Click);
-  Mediumoptimization1.OnClick = Bind(this, &TMainForm::Mediumoptimization1Click);
-  Fulloptimize1.OnClick = Bind(this, &TMainForm::Fulloptimize1Click);
-  Customoptimization1.OnClick = Bind(this, &TMainForm::Customoptimization1Click);
-  // The two manager entries open their windows, as the command entries of the window do.
-  Processmanager1.OnClick = Bind(this, &TMainForm::Label14Click);
-  Startupmanager1.OnClick = Bind(this, &TMainForm::Label15Click);
   Settings1.OnClick = Bind(this, &TMainForm::Settings1Click);
   Exit1.OnClick = Bind(this, &TMainForm::Exit1Click);
-}
 
-void TMainForm::AttachRunControl(optimizer::TPWind& progress, optimizer::TOWind& report) {
-  run_ =
-      std::make_unique<optimizer::RunControl>(progress, report, engine_options_, program_,
-                                              [this](std::string_view key) { return Lng1.ReadMessage(key); });
+  // Run control reads the page's states and hands back what the window shows.
   run_->ReadInputs = [this] { return RunInputs(); };
   run_->OnViewChanged = [this](const optimizer::RunView& view) { ShowRunView(view); };
-  run_->RearmScheduler = [this] { Schedule(scheduler::ScheduleEvent::RunFinished); };
-  run_->OptimizationType = optimization_type_;
-  run_->TotalPhys = total_phys_;
+  run_->RearmScheduler = [this] { Schedule(ScheduleEvent::RunFinished); };
+}
+
+std::array<TMainForm::LevelControls, 5> TMainForm::Levels() {
+  return {{{optimizer::kVeryFast, &_VStart, &RadioButton1, &Veryfastoptimization1},
+           {optimizer::kFast, &_FStart, &RadioButton2, &Fastoptimization1},
+           {optimizer::kMedium, &_MStart, &RadioButton3, &Mediumoptimization1},
+           {optimizer::kFull, &FStart, &RadioButton4, &Fulloptimize1},
+           {optimizer::kCustom, &CStart, &RadioButton5, &Customoptimization1}}};
 }
 
 optimizer::RunInputs TMainForm::RunInputs() const {
@@ -415,12 +294,9 @@ void TMainForm::ShowRunView(const optimizer::RunView& view) {
   BitBtn1.SetEnabled(view.EmptyEnabled);
 }
 
-int32_t TMainForm::OptimizationType() const { return run_ ? run_->OptimizationType : optimization_type_; }
+int32_t TMainForm::OptimizationType() const { return run_->OptimizationType; }
 
-void TMainForm::SetOptimizationType(int32_t type) {
-  optimization_type_ = type;
-  if (run_) run_->OptimizationType = type;
-}
+void TMainForm::SetOptimizationType(int32_t type) { run_->OptimizationType = type; }
 
 // ---------------------------------------------------------------- life cycle
 
@@ -430,7 +306,7 @@ void TMainForm::FormCreate() {
 
   platform::MemoryStatus status;
   const bool measured = p.memory.GlobalMemoryStatus(status);  // refused: zeros, a blank graph
-  total_phys_ = status.dwTotalPhys;
+  run_->TotalPhys = status.dwTotalPhys;
 
   // Ranges before any setting is loaded, so loaded positions fall inside them. Without a
   // total they take every stored position as it is, so the next save does not cut them down.
@@ -460,9 +336,9 @@ void TMainForm::ApplyTimerPeriods() { Schedule(scheduler::ScheduleEvent::Periods
 
 void TMainForm::FormShow(fw::Component&) {
   // 1. The stored level's button; ticking it stores the same level again.
-  fw::RadioButton* levels[] = {&RadioButton5, &RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4};
   const int32_t type = OptimizationType();
-  if (type >= 0 && type < 5) levels[type]->SetChecked(true);
+  for (const LevelControls& row : Levels())
+    if (row.level == type) row.choice->SetChecked(true);
 
   // 2. Timer periods from the choosers.
   ApplyTimerPeriods();
@@ -566,18 +442,9 @@ void TMainForm::hMenuMouseLeave(fw::Component& sender) {
   if (dynamic_cast<fw::Label*>(&sender) != nullptr) iSelector.Hide();
 }
 
-void TMainForm::ConnectManagers(fw::Form& process_manager, fw::Form& startup_manager) {
-  process_manager_ = &process_manager;
-  startup_manager_ = &startup_manager;
-}
+void TMainForm::Label14Click(fw::Component&) { process_manager_.ShowInFront(); }
 
-void TMainForm::Label14Click(fw::Component&) {
-  if (process_manager_ != nullptr) process_manager_->ShowInFront();
-}
-
-void TMainForm::Label15Click(fw::Component&) {
-  if (startup_manager_ != nullptr) startup_manager_->ShowInFront();
-}
+void TMainForm::Label15Click(fw::Component&) { startup_manager_.ShowInFront(); }
 
 void TMainForm::Image7Click(fw::Component&) {
   // The full path: started from the Run key, the current folder is not the program's.
@@ -683,30 +550,6 @@ void TMainForm::AutoOptimizeTimer(fw::Component&) {
   ShowSchedule(scheduler::CheckLowMemory(ScheduleInput(), available, program_.monitor.CpuUsage));
 }
 
-using scheduler::ScheduleEvent;
-void TMainForm::Timer1Timer(fw::Component&) { Schedule(ScheduleEvent::IntervalElapsed); }
-void TMainForm::Timer2Timer(fw::Component&) { Schedule(ScheduleEvent::WindowsStartDelay); }
-void TMainForm::option4_1Click(fw::Component&) { Schedule(ScheduleEvent::LowMemoryClicked); }
-void TMainForm::option4_1_1Change(fw::Component&) { Schedule(ScheduleEvent::ThresholdMoved); }
-void TMainForm::CheckBox1Click(fw::Component&) { Schedule(ScheduleEvent::IntervalClicked); }
-void TMainForm::ComboBox1Change(fw::Component&) { Schedule(ScheduleEvent::IntervalChosen); }
-void TMainForm::CheckBox2Click(fw::Component&) { Schedule(ScheduleEvent::WindowsStartClicked); }
-void TMainForm::ComboBox2Change(fw::Component&) { Schedule(ScheduleEvent::StartDelayChosen); }
-// The CPU options also reach the worker, which reads them from another thread.
-void TMainForm::option4_2Click(fw::Component&) {
-  Schedule(ScheduleEvent::CheckCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_1Click(fw::Component&) {
-  Schedule(ScheduleEvent::SmartCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_2Click(fw::Component&) {
-  Schedule(ScheduleEvent::CustomCpuClicked);
-  SyncEngineOptions();
-}
-void TMainForm::option4_2_2_1Change(fw::Component&) { Schedule(ScheduleEvent::CpuThresholdMoved); }
-
 // ---------------------------------------------------------------- monitor
 
 void TMainForm::UpdateIndicators() {
@@ -761,25 +604,8 @@ void TMainForm::Edit1Change(fw::Component&) {
 
 void TMainForm::BitBtn1Click(fw::Component&) { CliUsed.SetCaption(run_->EmptyClipboard()); }
 void TMainForm::BitBtn2Click(fw::Component&) { run_->OptimizeNow(); }
-void TMainForm::_VStartClick(fw::Component&) { run_->StartLevel(optimizer::kVeryFast); }
-void TMainForm::_FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFast); }
-void TMainForm::_MStartClick(fw::Component&) { run_->StartLevel(optimizer::kMedium); }
-void TMainForm::FStartClick(fw::Component&) { run_->StartLevel(optimizer::kFull); }
-void TMainForm::CStartClick(fw::Component&) { run_->StartLevel(optimizer::kCustom); }
 void TMainForm::MemoryBarChange(fw::Component&) {
   M2Optimize.SetCaption(platform::FormatByteSize(MemoryBar.Position(), true));
 }
-void TMainForm::RadioButton1Click(fw::Component&) { SetOptimizationType(optimizer::kVeryFast); }
-void TMainForm::RadioButton2Click(fw::Component&) { SetOptimizationType(optimizer::kFast); }
-void TMainForm::RadioButton3Click(fw::Component&) { SetOptimizationType(optimizer::kMedium); }
-void TMainForm::RadioButton4Click(fw::Component&) { SetOptimizationType(optimizer::kFull); }
-void TMainForm::RadioButton5Click(fw::Component&) { SetOptimizationType(optimizer::kCustom); }
-// The tray items invoke their button's click action, which runs even while it is disabled.
-void TMainForm::Optimizenow1Click(fw::Component&) { BitBtn2.Click(); }
-void TMainForm::Veryfastoptimization1Click(fw::Component&) { _VStart.Click(); }
-void TMainForm::Fastoptimization1Click(fw::Component&) { _FStart.Click(); }
-void TMainForm::Mediumoptimization1Click(fw::Component&) { _MStart.Click(); }
-void TMainForm::Fulloptimize1Click(fw::Component&) { FStart.Click(); }
-void TMainForm::Customoptimization1Click(fw::Component&) { CStart.Click(); }
 
 }  // namespace nimbrel::app

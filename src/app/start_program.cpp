@@ -19,21 +19,19 @@ void ApplyStartSwitch(TMainForm& main, const std::vector<std::string>& args) {
 }
 
 bool StartScriptRun(ProgramWindows& windows, int32_t level) {
-  optimizer::RunControl* run = windows.MainForm.GetRunControl();
-  if (run == nullptr) return false;
-  const uint32_t before = run->RunsStarted();
+  const optimizer::RunControl& run = windows.MainForm.GetRunControl();
+  const uint32_t before = run.RunsStarted();
   windows.MainForm.OptimizeRequested(level);
-  return run->RunsStarted() != before;
+  return run.RunsStarted() != before;
 }
 
 bool ScriptRunDone(ProgramWindows& windows) {
-  const optimizer::RunControl* run = windows.MainForm.GetRunControl();
-  return (run == nullptr || !run->RunGoing()) && !windows.PWind.Visible() && !windows.OWind.Visible();
+  return !windows.MainForm.GetRunControl().RunGoing() && !windows.PWind.Visible() && !windows.OWind.Visible();
 }
 
 int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t level) {
   if (!StartScriptRun(windows, level)) return kExitRefused;
-  const optimizer::RunControl& run = *windows.MainForm.GetRunControl();
+  const optimizer::RunControl& run = windows.MainForm.GetRunControl();
   // A run takes as long as it takes.
   while (!app.ProcessMessagesUntil([&run] { return !run.RunGoing(); }, kScriptReportMs)) {
   }
@@ -43,15 +41,12 @@ int RunScriptOptimization(fw::Application& app, ProgramWindows& windows, int32_t
   return run.LastRunAborted() ? kExitRefused : kExitDone;
 }
 
-bool EndRun(ProgramWindows& windows) {
-  optimizer::RunControl* run = windows.MainForm.GetRunControl();
-  return run == nullptr || run->EndRun(kEndRunTimeoutMs);
-}
+bool EndRun(ProgramWindows& windows) { return windows.MainForm.GetRunControl().EndRun(kEndRunTimeoutMs); }
 
 void EndSession(ProgramWindows& windows) {
   TMainForm& main = windows.MainForm;
   main.PrepareForEnd();
-  if (optimizer::RunControl* run = main.GetRunControl()) run->EndRun(kSessionEndRunTimeoutMs);
+  main.GetRunControl().EndRun(kSessionEndRunTimeoutMs);
   // The shell keeps an icon of an ended process until the mouse passes over it, and a global
   // atom outlives its process while the window station lives (a Restart Manager's close).
   main.TrayIcon.SetIconVisible(false);
@@ -65,19 +60,20 @@ ProgramWindows StartProgram(fw::Application& app, state::ProgramState& program,
   app.SetHelpFile(kHelpFile);
 
   const bool script_run = ParseCommandLine(args).command == Command::Optimize;
-  TMainForm& main =
-      app.CreateForm<TMainForm>(program, script_run ? StartKind::ScriptRun : StartKind::Program);
-  platform::StartupMark("main window created");
+  // The windows the main window runs or opens come first, so it is complete when built; it
+  // is still named the main window, whose window owns theirs on screen.
   auto& owind = app.CreateForm<optimizer::TOWind>();
   if (script_run) owind.Timer1.SetInterval(kScriptReportMs);  // its script waits for it to close
   auto& pwind = app.CreateForm<optimizer::TPWind>(owind);
   auto& form1 = app.CreateForm<processes::TForm1>(program.process_sort);
   auto& form2 = app.CreateForm<startup::TForm2>(program.startup_sort);
-  main.AttachRunControl(pwind, owind);
-  main.ConnectManagers(form1, form2);
+  platform::StartupMark("other windows created");
+  TMainForm& main = app.CreateForm<TMainForm>(program, TMainForm::Windows{pwind, owind, form1, form2},
+                                              script_run ? StartKind::ScriptRun : StartKind::Program);
+  app.SetMainForm(main);
+  platform::StartupMark("main window created");
   form1.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
   form2.ReadMessage = [&main](std::string_view key) { return main.Lng1.ReadMessage(key); };
-  platform::StartupMark("other windows created");
 
   language::BootstrapLanguage(main.Lng1, main.ProgramFolder, main.LanguageName);
   main.Lng1.SetApplicationRoot(&app);

@@ -56,7 +56,7 @@ void TMainForm::OptimizeRequested(int32_t type) {
   Schedule(scheduler::ScheduleEvent::RunRequested);
   if (type < 0) {
     BitBtn2.Click();
-  } else if (run_ != nullptr && BitBtn2.Enabled()) {
+  } else if (BitBtn2.Enabled()) {
     run_->StartLevel(type);
   }
 }

@@ -100,6 +100,14 @@ void Application::SetTaskbarButtonVisible(bool visible) {
   CurrentBackend().ApplicationChanged(*this);
 }
 
+void Application::SetMainForm(Form& form) {
+  main_form_ = &form;
+  MoveFirst(form);
+  const auto it =
+      std::find_if(created_.begin(), created_.end(), [&form](const auto& f) { return f.get() == &form; });
+  if (it != created_.end()) std::rotate(created_.begin(), it, it + 1);
+}
+
 void Application::FormCreated(Form& form) {
   if (main_form_ == nullptr) main_form_ = &form;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The program's application object: its owned components are the forms in creation
-// order (the translator walks Components()).
+// The program's application object: its owned components are the forms, the main form
+// first and the others in creation order (the translator walks Components()).
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +38,10 @@ class Application : public Component {
     return ref;
   }
   Form* MainForm() const { return main_form_; }
+  // The first form created is the main form, unless this names another: one built after the
+  // windows it needs. It then stands first among the forms, as the first created would, so it
+  // is listed and translated first and destroyed last. Before Run(), while no form has a window.
+  void SetMainForm(Form& form);
   std::vector<Form*> Forms() const;
 
   // Shows the main form when ShowMainForm(), then handles messages until Terminate().

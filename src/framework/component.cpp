@@ -22,6 +22,11 @@ Component* Component::FindComponent(std::string_view name) const {
   return nullptr;
 }
 
+void Component::MoveFirst(Component& child) {
+  const auto it = std::find(components_.begin(), components_.end(), &child);
+  if (it != components_.end()) std::rotate(components_.begin(), it, it + 1);
+}
+
 std::optional<std::string> Component::GetTextProperty(std::string_view) const { return std::nullopt; }
 
 bool Component::SetTextProperty(std::string_view, const std::string&) { return false; }

@@ -35,6 +35,10 @@ class Component {
   // Replaces item `index` of a list; the item keeps its position, data and the selection.
   virtual void SetTextListItem(std::string_view list, int index, const std::string& text);
 
+ protected:
+  // Puts an owned component first, as if it had been created first.
+  void MoveFirst(Component& child);
+
  private:
   std::string name_;
   Component* owner_;

@@ -119,21 +119,20 @@ void Control::SetCursor(Cursor cursor) {
   Changed(Aspect::Look);
 }
 
-void Control::Click() {
-  if (OnClick) OnClick(*this);
+bool Control::InDesign() {
+  const Form* form = ParentForm();
+  return form != nullptr && form->Designing();
 }
+
+void Control::Click() { Raise(OnClick); }
 
 void Control::UserClick() {
   if (EffectivelyEnabled()) Click();
 }
 
-void Control::MouseEnter() {
-  if (OnMouseEnter) OnMouseEnter(*this);
-}
+void Control::MouseEnter() { Raise(OnMouseEnter); }
 
-void Control::MouseLeave() {
-  if (OnMouseLeave) OnMouseLeave(*this);
-}
+void Control::MouseLeave() { Raise(OnMouseLeave); }
 
 std::optional<std::string> Control::GetTextProperty(std::string_view property) const {
   if (property == "Caption" && HasCaption()) return caption_;

@@ -149,6 +149,12 @@ class Control : public Component {
   // For forms and notebook pages: explicit owner, optional parent.
   Control(Component* owner, WinControl* parent, std::string name, const Bounds& bounds);
   void Changed(Aspect aspect);
+  // Runs a handler of this control, unless its form is setting design states.
+  template <class Event, class... Args>
+  void Raise(const Event& event, Args&... args) {
+    if (event && !InDesign()) event(*this, args...);
+  }
+  bool InDesign();
   // Sets the flag alone, for construction and notebook page switching.
   void InitVisible(bool visible) { visible_ = visible; }
   // Tells this control and its children that their showing may have changed.

@@ -44,7 +44,7 @@ void ComboBox::UserSelect(int index) {
   if (!EffectivelyEnabled() || index < 0 || index >= static_cast<int>(items_.size())) return;
   item_index_ = index;
   Changed(Aspect::Value);
-  if (OnChange) OnChange(*this);
+  Raise(OnChange);
 }
 
 int ComboBox::TextListCount(std::string_view list) const {
@@ -68,7 +68,7 @@ void Edit::SetText(std::string text) {
   if (text == text_) return;
   text_ = std::move(text);
   Changed(Aspect::Text);
-  if (OnChange) OnChange(*this);
+  Raise(OnChange);
 }
 
 void Edit::SetSelection(int start, int length) {
@@ -89,7 +89,7 @@ void Edit::ReplaceSelection(const std::string& with) {
   }
   text_ = std::move(text);
   Changed(Aspect::Text);
-  if (OnChange) OnChange(*this);
+  Raise(OnChange);
 }
 
 namespace {
@@ -222,7 +222,7 @@ void HotKeyEdit::UserSetHotKey(uint16_t shortcut) {
   if (!EffectivelyEnabled() || shortcut == hot_key_) return;
   hot_key_ = shortcut;
   Changed(Aspect::Value);
-  if (OnChange) OnChange(*this);
+  Raise(OnChange);
 }
 
 }  // namespace nimbrel::fw

@@ -28,7 +28,8 @@ struct FormDesign {
 
 class Form : public WinControl {
  public:
-  // Owned by the current Application; the first form created becomes its main form.
+  // Owned by the current Application; the first form created becomes its main form unless
+  // Application::SetMainForm names another.
   explicit Form(const FormDesign& design);
   ~Form() override;
   ControlKind Kind() const override { return ControlKind::Form; }
@@ -80,13 +81,33 @@ class Form : public WinControl {
   // Outer bounds; the client size follows.
   void SetBounds(const Bounds& bounds) override;
 
+  // While true, a state set in code runs no handler of this form's controls: design states
+  // are not a user's change, wherever the handlers were bound. See DesignPhase.
+  bool Designing() const { return design_depth_ > 0; }
+
  private:
+  friend class DesignPhase;
+  int design_depth_ = 0;
   void UpdateOuterSize();
   int client_width_, client_height_;
   bool borderless_, stay_on_top_, minimize_box_, maximize_box_;
   FormPosition position_;
   WindowState window_state_ = WindowState::Normal;
   bool shown_once_ = false;
+};
+
+// Held while a form sets its design states in code:
+//   { const fw::DesignPhase design(*this); option3.SetChecked(true); }
+// runs no option3 handler, whether it was bound before or after.
+class DesignPhase {
+ public:
+  explicit DesignPhase(Form& form) : form_(form) { ++form_.design_depth_; }
+  ~DesignPhase() { --form_.design_depth_; }
+  DesignPhase(const DesignPhase&) = delete;
+  DesignPhase& operator=(const DesignPhase&) = delete;
+
+ private:
+  Form& form_;
 };
 
 }  // namespace nimbrel::fw

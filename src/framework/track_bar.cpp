@@ -15,7 +15,7 @@ void TrackBar::Apply(int position, int min, int max) {
   if (position == position_) return;
   position_ = position;
   Changed(Aspect::Value);
-  if (OnChange) OnChange(*this);
+  Raise(OnChange);
 }
 
 void TrackBar::SetMin(int min) {

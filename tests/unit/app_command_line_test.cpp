@@ -143,7 +143,7 @@ class HandOverTest : public ProgramTest {
   std::optional<int> Second(const std::vector<std::string>& args) {
     return HandOver(sim.instances, sim.clock, ParseCommandLine(args));
   }
-  optimizer::RunControl& run() { return *main().GetRunControl(); }
+  optimizer::RunControl& run() { return main().GetRunControl(); }
 };
 
 TEST_F(HandOverTest, PlainOrUnknownStartShowsTheFirstProgramAutostartShowsNothing) {
@@ -233,7 +233,7 @@ TEST_F(ProgramTest, AScriptRunWritesNoSettings) {
     main().CheckBox3.SetChecked(false);
     EXPECT_EQ(RunScriptOptimization(*app, *windows, optimizer::kVeryFast), kExitDone);
     EXPECT_FALSE(main().Visible());
-    EXPECT_EQ(main().GetRunControl()->RunsStarted(), 1u);
+    EXPECT_EQ(main().GetRunControl().RunsStarted(), 1u);
     EXPECT_EQ(sim.registry.KeyExists(platform::RegRoot::CurrentUser, kSettingsKey), stored);
     EXPECT_EQ(settings(kSettingsKey), before);
     EXPECT_EQ(settings(kScheduleKey), before_schedule);
@@ -276,7 +276,7 @@ class ScriptRunTest : public ProgramTest {
   ~ScriptRunTest() override {
     backend.PumpUntil([this] { return !program.run.WorkerAlive && !program.run.OptimizationRunning; });
   }
-  optimizer::RunControl& run() { return *main().GetRunControl(); }
+  optimizer::RunControl& run() { return main().GetRunControl(); }
   // Its application window, with no handler for requests as program start leaves a script
   // run; the process ends with its run at the `requests`th request: its window goes, then
   // the name.

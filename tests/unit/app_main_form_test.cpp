@@ -208,7 +208,7 @@ TEST_F(MainFormTest, EngineOptionsFollowTheirBoxes) {
 TEST_F(MainFormTest, LevelButtonsAndTrayItemsGoThroughRunControl) {
   main().RadioButton2.UserClick();
   EXPECT_EQ(main().OptimizationType(), 2);
-  EXPECT_EQ(main().GetRunControl()->LevelAmount(optimizer::kVeryFast), static_cast<int64_t>(128 * kMiB));
+  EXPECT_EQ(main().GetRunControl().LevelAmount(optimizer::kVeryFast), static_cast<int64_t>(128 * kMiB));
 
   main().CheckBox3.SetChecked(false);  // no progress window to wait for
   main().CheckBox4.SetChecked(false);

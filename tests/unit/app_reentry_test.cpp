@@ -90,7 +90,7 @@ TEST_F(ProgramTest, TheMonitorAndTheScheduleGoOnWhereverMessagesAreHandled) {
     SCOPED_TRACE(c.where);
     Start();
     ShowMain();
-    optimizer::RunControl& run = *main().GetRunControl();
+    optimizer::RunControl& run = main().GetRunControl();
     backend.Advance(kIntervalMs - 500 - 100);
     sim.memory.SetStatus(Status(77, 512 * kMiB, 100 * kMiB, 1024 * kMiB, 768 * kMiB));
     c.act();
@@ -113,7 +113,7 @@ TEST_F(ProgramTest, AScheduledRunDueWhileTheProgramEndsDoesNotStart) {
   sim.registry.SetDword(RegRoot::CurrentUser, kScheduleKey, "Time interval", 0);
   Start();
   ShowMain();
-  optimizer::RunControl& run = *main().GetRunControl();
+  optimizer::RunControl& run = main().GetRunControl();
   main().CheckBox3.SetChecked(false);  // no progress window: the worker starts at once
   main().FStart.UserClick();
   ASSERT_TRUE(backend.PumpUntil([this] { return windows->PWind.IProgress.Position() >= 2; }));

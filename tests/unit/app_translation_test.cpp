@@ -67,12 +67,11 @@ std::optional<std::string> DesignText(const fw::Component& window, const std::st
 TEST_F(ProgramTest, EveryWindowKeyOfTheEnglishFileNamesAComponentWithThatDesignText) {
   // The windows as created, before any language file is applied.
   app = std::make_unique<fw::Application>();
-  auto& main_form = app->CreateForm<TMainForm>(program);
   auto& owind = app->CreateForm<optimizer::TOWind>();
-  app->CreateForm<optimizer::TPWind>(owind);
-  app->CreateForm<processes::TForm1>(program.process_sort);
-  app->CreateForm<startup::TForm2>(program.startup_sort);
-  (void)main_form;
+  auto& pwind = app->CreateForm<optimizer::TPWind>(owind);
+  auto& form1 = app->CreateForm<processes::TForm1>(program.process_sort);
+  auto& form2 = app->CreateForm<startup::TForm2>(program.startup_sort);
+  app->SetMainForm(app->CreateForm<TMainForm>(program, TMainForm::Windows{pwind, owind, form1, form2}));
 
   int checked = 0;
   for (const Key& k : EnglishKeys()) {

@@ -37,7 +37,7 @@ class TrayHotkeyTest : public ProgramTest {
     const uint16_t atom = sim.hotkeys.FindGlobalAtom(fw::HotKeyManager::AtomName(shortcut));
     fw::HotKeyManager::Deliver(modifiers, shortcut & 0xFFu, atom);
   }
-  bool RunRequested() { return main().GetRunControl()->RequestPending() || program.run.WorkerAlive; }
+  bool RunRequested() { return main().GetRunControl().RequestPending() || program.run.WorkerAlive; }
   void EndRun() {
     backend.PumpUntil([this] { return !program.run.WorkerAlive && !program.run.OptimizationRunning; });
   }

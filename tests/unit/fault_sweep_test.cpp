@@ -390,7 +390,7 @@ TEST_F(PlatformSweep, OptimizationRun) {
   };
   const auto run = [&] {
     main().BitBtn2.UserClick();
-    optimizer::RunControl& control = *main().GetRunControl();
+    optimizer::RunControl& control = main().GetRunControl();
     // The window slides in; the worker starts once it is in place.
     for (int i = 0; i < 100 && control.RequestPending(); ++i) backend->Advance(10);
     ASSERT_TRUE(backend->PumpUntil([this] { return !program->run.WorkerAlive; })) << "the worker ended";
@@ -400,7 +400,7 @@ TEST_F(PlatformSweep, OptimizationRun) {
     EXPECT_EQ(sim->memory.LiveBlocks(), 0u);
     EXPECT_FALSE(sim->clipboard.is_open());
     EXPECT_FALSE(program->run.OptimizationRunning);
-    EXPECT_FALSE(main().GetRunControl()->RunGoing());
+    EXPECT_FALSE(main().GetRunControl().RunGoing());
     EXPECT_TRUE(main().BitBtn2.Enabled());
     const size_t claims = sim->memory.AllocationCalls();
     windows->OWind.Hide();

@@ -61,6 +61,36 @@ TEST_F(FormTest, CloseAsksThenClosesAndHides) {
   EXPECT_TRUE(app.Terminated()) << "closing the main form ends the program";
 }
 
+// States set in a design phase run no handler, whether the handler was bound before; the
+// same changes afterwards run them as before.
+TEST_F(FormTest, DesignStatesRunNoHandlerWhereverTheBindingStands) {
+  Form form(Design("Form1"));
+  CheckBox box(form, {"CheckBox1", {8, 8, 100, 17}});
+  TrackBar bar(form, {"TrackBar1", {8, 30, 100, 24}});
+  Edit edit(form, {"Edit1", {8, 60, 40, 21}});
+  std::vector<std::string> log;
+  box.OnClick = [&](Component& c) { log.push_back(c.Name()); };
+  bar.OnChange = [&](Component& c) { log.push_back(c.Name()); };
+  edit.OnChange = [&](Component& c) { log.push_back(c.Name()); };
+  {
+    const DesignPhase design(form);
+    EXPECT_TRUE(form.Designing());
+    box.SetChecked(true);
+    bar.SetPosition(5);
+    edit.SetText("1");
+    box.Click();
+  }
+  EXPECT_FALSE(form.Designing());
+  EXPECT_TRUE(box.Checked());
+  EXPECT_EQ(bar.Position(), 5);
+  EXPECT_EQ(log, std::vector<std::string>{});
+
+  box.SetChecked(false);
+  bar.SetPosition(6);
+  edit.SetText("2");
+  EXPECT_EQ(log, (std::vector<std::string>{"CheckBox1", "TrackBar1", "Edit1"}));
+}
+
 TEST_F(FormTest, ApplicationOwnsFormsInCreationOrderAndRunsTheMainForm) {
   backend.SetScreenSize(1024, 768);
   FormDesign centred = Design("MainForm", 360, 460);
@@ -82,6 +112,24 @@ TEST_F(FormTest, ApplicationOwnsFormsInCreationOrderAndRunsTheMainForm) {
   EXPECT_EQ(main.Left(), (1024 - 360) / 2);
   EXPECT_EQ(main.Top(), (768 - 460) / 2);
   EXPECT_FALSE(report.Visible());
+}
+
+// A main form built after the windows it needs is named so, and stands first as the first
+// created would; Run() shows it and closing it ends the application.
+TEST_F(FormTest, AFormNamedMainAfterOthersStandsFirstAndRuns) {
+  Form& report = app.CreateForm<Form>(Design("OWind"));
+  Form& progress = app.CreateForm<Form>(Design("PWind"));
+  Form& main = app.CreateForm<Form>(Design("MainForm"));
+  EXPECT_EQ(app.MainForm(), &report);
+  app.SetMainForm(main);
+  EXPECT_EQ(app.MainForm(), &main);
+  EXPECT_EQ(app.Forms(), (std::vector<Form*>{&main, &report, &progress}));
+
+  backend.Post([&] { main.Close(); });
+  app.Run();
+  EXPECT_TRUE(app.Terminated());
+  EXPECT_FALSE(report.Visible());
+  EXPECT_FALSE(progress.Visible());
 }
 
 TEST_F(FormTest, RunWithoutShowingTheMainForm) {

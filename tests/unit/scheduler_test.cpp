@@ -273,7 +273,7 @@ TEST_F(SchedulerTest, AWithdrawnRequestLeavesTheSchedulerArmed) {
     Start();
     t0 = backend.Now();
     main().IndicatorsTimer.SetEnabled(false);
-    optimizer::RunControl& run = *main().GetRunControl();
+    optimizer::RunControl& run = main().GetRunControl();
     if (c.thread_refused) backend.RefuseThreads(1);
     AdvanceTo(c.asks_at);
     ASSERT_EQ(run.RunsStarted(), 1u);
