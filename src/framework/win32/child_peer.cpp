@@ -1,5 +1,4 @@
-// The common part of every control shown as a standard child window, and the peer of
-// the controls the form paints.
+// The common part of every control shown as a standard child window.
 #include <algorithm>
 
 #include "framework/win32/peers.h"
@@ -173,39 +172,6 @@ LRESULT ChildPeer::WindowProc(UINT msg, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return CallDefault(msg, wparam, lparam);
-}
-
-PaintedPeer::PaintedPeer(Control& control, FormPeer& form) : Win32Peer(control), form_(form), last_(Area()) {
-  form_.InvalidateBackground(last_);
-}
-
-PaintedPeer::~PaintedPeer() {
-  form_.Forget(control_);
-  form_.InvalidateBackground(last_);
-}
-
-RECT PaintedPeer::Area() const { return FormRect(control_); }
-
-void PaintedPeer::Sync(Aspect aspect) {
-  switch (aspect) {
-    case Aspect::Bounds: {
-      form_.InvalidateBackground(last_);
-      last_ = Area();
-      form_.InvalidateBackground(last_);
-      SyncDescendants(control_, Aspect::Bounds);
-      break;
-    }
-    case Aspect::Enabled:
-      SyncDescendants(control_, Aspect::Enabled);
-      break;
-    case Aspect::Text:
-    case Aspect::Hint:
-    case Aspect::Font:
-      break;
-    default:
-      form_.InvalidateBackground(last_);
-      break;
-  }
 }
 
 }  // namespace nimbrel::fw::win32
