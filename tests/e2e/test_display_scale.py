@@ -58,25 +58,32 @@ def room_for_text(cls, style, width, dpi):
     return width
 
 
-def misfits(driver, title, dpi):
-    """Every control of the window whose text does not fit it, as readable lines."""
-    bad = []
-    lines = driver.call("text-fit", title)
-    assert lines, f"{title}: no control answered the text-extent query"
+def misfit_lines(lines, dpi):
+    """Every control whose text does not fit it, from a text-fit answer over one window or more."""
+    bad, window = [], "?"
     for f in lines:
-        if f[0] == "fit":
+        if f[0] == "window":
+            window = f[1]
+        elif f[0] == "fit":
             name, cls, style, width, height, tw, th = f[1], f[2], int(f[3], 16), *map(int, f[4:8])
             text = f[8] if len(f) > 8 else ""
             if not text.strip() or cls in ("msctls_statusbar32", "SysListView32"):
                 continue
             room = room_for_text(cls, style, width, dpi)
             if tw > room or th > height:
-                bad.append(f"{name} {text!r}: text {tw}x{th}, room {room}x{height}")
+                bad.append(f"{window} {name} {text!r}: text {tw}x{th}, room {room}x{height}")
         elif f[0] == "column":
             name, index, width, tw = f[1], int(f[2]), int(f[3]), int(f[4])
             if tw + 2 * scaled(6, dpi) > width:
-                bad.append(f"{name} column {index}: caption {tw} wide in a column of {width}")
+                bad.append(f"{window} {name} column {index}: caption {tw} wide in a column of {width}")
     return bad
+
+
+def misfits(driver, title, dpi):
+    """Every control of the window whose text does not fit it, as readable lines."""
+    lines = driver.call("text-fit", title)
+    assert lines, f"{title}: no control answered the text-extent query"
+    return misfit_lines(lines, dpi)
 
 
 class ScaledPrefix:

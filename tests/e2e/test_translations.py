@@ -17,7 +17,7 @@ from pathlib import Path
 import pytest
 
 from conftest import SETTINGS_KEY, nimbrel_exe
-from test_display_scale import ScaledPrefix, rest, room_for_text, scaled
+from test_display_scale import ScaledPrefix, misfit_lines, rest
 from wine_env import ROOT, Launched, build_dir, client_shot, colours
 
 DPIS = (96, 144)
@@ -79,27 +79,6 @@ def languages():
     english = Language(ENGLISH)
     english.file = "English"
     return [english] + [Language(p) for p in paths]
-
-
-def misfit_lines(lines, dpi):
-    """Every control whose text does not fit it, from a text-fit answer over several windows."""
-    bad, window = [], "?"
-    for f in lines:
-        if f[0] == "window":
-            window = f[1]
-        elif f[0] == "fit":
-            name, cls, style, width, height, tw, th = f[1], f[2], int(f[3], 16), *map(int, f[4:8])
-            text = f[8] if len(f) > 8 else ""
-            if not text.strip() or cls in ("msctls_statusbar32", "SysListView32"):
-                continue
-            room = room_for_text(cls, style, width, dpi)
-            if tw > room or th > height:
-                bad.append(f"{window} {name} {text!r}: text {tw}x{th}, room {room}x{height}")
-        elif f[0] == "column":
-            name, index, width, tw = f[1], int(f[2]), int(f[3]), int(f[4])
-            if tw + 2 * scaled(6, dpi) > width:
-                bad.append(f"{window} {name} column {index}: caption {tw} wide in a column of {width}")
-    return bad
 
 
 def measure(driver, dpi, *windows):
