@@ -15,7 +15,7 @@ from conftest import SETTINGS_KEY
 from wine_env import ROOT, Launched, eventually
 
 SETUP = ROOT / "build" / "dist" / "nimbrel-setup.exe"
-# The setup's size budget: a download users fetch again for every update (about 370 KB with
+# The setup's size budget: a download users fetch again for every update (about 395 KB with
 # the program built for size and the eleven translations).
 SETUP_LIMIT = 600 * 1024
 LANGUAGE_FILES = {"English.lng": ROOT / "src" / "resources" / "english.lng",
