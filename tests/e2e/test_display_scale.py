@@ -86,6 +86,20 @@ def misfits(driver, title, dpi):
     return misfit_lines(lines, dpi)
 
 
+def start_fresh(prefix, windows_folder, exe):
+    """Starts a copy of exe in windows_folder of the prefix with settings as on a first start,
+    but for the report, which is shown so that it can be measured. Returns the program and a
+    driver for it."""
+    folder = prefix.wine.unix_path(windows_folder)
+    folder.mkdir(parents=True, exist_ok=True)
+    shutil.copy2(exe, folder / exe.name)
+    base = prefix.driver
+    base.call("reg-delete", "HKCU", SETTINGS_KEY)
+    base.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
+    app = Launched(prefix.wine, base, windows_folder + "\\nimbrel.exe", cwd=windows_folder)
+    return app, base.for_pid(app.pid)
+
+
 class ScaledPrefix:
     def __init__(self):
         # NIMBREL_E2E_SCALED_DISPLAY: an X server already running to use instead of one of its
@@ -175,14 +189,7 @@ def test_every_window_takes_its_scaled_size_and_every_text_fits(scaled_prefix, d
     prefix = scaled_prefix
     prefix.start(dpi)
     windows_folder = f"C:\\nimbrel-dpi-{dpi}"  # a folder per start: no exe written over a running one
-    folder = prefix.wine.unix_path(windows_folder)
-    folder.mkdir(parents=True, exist_ok=True)
-    shutil.copy2(exe, folder / exe.name)
-    base = prefix.driver
-    base.call("reg-delete", "HKCU", SETTINGS_KEY)
-    base.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
-    app = Launched(prefix.wine, base, windows_folder + "\\nimbrel.exe", cwd=windows_folder)
-    driver = base.for_pid(app.pid)
+    app, driver = start_fresh(prefix, windows_folder, exe)
     failures = []
     try:
         driver.wait_window(MAIN)

@@ -16,9 +16,9 @@ from pathlib import Path
 
 import pytest
 
-from conftest import SETTINGS_KEY, nimbrel_exe
-from test_display_scale import ScaledPrefix, misfit_lines, rest
-from wine_env import ROOT, Launched, build_dir, client_shot, colours
+from conftest import nimbrel_exe
+from test_display_scale import ScaledPrefix, misfit_lines, rest, start_fresh
+from wine_env import ROOT, build_dir, client_shot, colours
 
 DPIS = (96, 144)
 SHIPPED = ROOT / "src" / "resources" / "languages"
@@ -109,14 +109,9 @@ def test_every_language_fits_every_window(scaled_prefix, dpi):
     folder = prefix.wine.unix_path(windows_folder)
     shutil.rmtree(folder, ignore_errors=True)
     (folder / "Language").mkdir(parents=True)
-    shutil.copy2(exe, folder / exe.name)
     for language in wanted[1:]:
         shutil.copy2(language.path, folder / "Language" / language.path.name)
-    base = prefix.driver
-    base.call("reg-delete", "HKCU", SETTINGS_KEY)
-    base.call("reg-write", "HKCU", SETTINGS_KEY, "Show report", "REG_DWORD", 1)
-    app = Launched(prefix.wine, base, windows_folder + "\\nimbrel.exe", cwd=windows_folder)
-    driver = base.for_pid(app.pid)
+    app, driver = start_fresh(prefix, windows_folder, exe)
     failures = []
     try:
         driver.wait_window(MAIN)
